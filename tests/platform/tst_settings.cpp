@@ -1,0 +1,81 @@
+#include "platform/settings/settings.h"
+#include "support/testdb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using rh::Settings;
+
+class TstSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsIniKeysCaseInsensitively()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("rh.ini"));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nDB_HOST=db.example\ndb_port=6543\nHOME_UF=SC\n");
+        f.close();
+        Settings::load(p);
+        QCOMPARE(Settings::value(rh::chave::DB_HOST), QStringLiteral("db.example"));
+        QCOMPARE(Settings::intValue(rh::chave::DB_PORT, 0), 6543);
+        QCOMPARE(Settings::value(rh::chave::HOME_UF), QStringLiteral("SC"));
+        // Missing keys fall back to their documented defaults.
+        QCOMPARE(Settings::value(rh::chave::HOME_CITY_CODE), QStringLiteral("5638"));
+    }
+
+    void missingFileNamesTheFile()
+    {
+        try {
+            Settings::load(QStringLiteral("/nonexistent/rh.ini"));
+            QFAIL("no error");
+        } catch (const rh::SettingsError &e) {
+            QVERIFY(e.message().contains(QStringLiteral("/nonexistent/rh.ini")));
+        }
+    }
+
+    void secretsFileRefusedUnlessOwnerOnly_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("0600") << 0600 << true;
+        QTest::newRow("0400") << 0400 << true;
+        QTest::newRow("0640") << 0640 << false;
+        QTest::newRow("0604") << 0604 << false;
+        QTest::newRow("0666") << 0666 << false;
+    }
+    void secretsFileRefusedUnlessOwnerOnly()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("secrets.ini"));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("SMTP_PASSWORD=s3cret\n");
+        f.close();
+        QFile::Permissions perms;
+        if (mode & 0400) perms |= QFile::ReadOwner;
+        if (mode & 0200) perms |= QFile::WriteOwner;
+        if (mode & 0040) perms |= QFile::ReadGroup;
+        if (mode & 0004) perms |= QFile::ReadOther;
+        if (mode & 0002) perms |= QFile::WriteOther;
+        if (mode & 0020) perms |= QFile::WriteGroup;
+        QVERIFY(QFile::setPermissions(p, perms));
+        Settings::setValues({{QStringLiteral("SECRETS_FILE"), p}}, QStringLiteral("x.ini"));
+        try {
+            const QString v = Settings::secret(rh::chave::SMTP_PASSWORD);
+            QVERIFY(accepted);
+            QCOMPARE(v, QStringLiteral("s3cret"));
+        } catch (const rh::SettingsError &e) {
+            QVERIFY2(!accepted, qPrintable(e.message()));
+            QVERIFY(e.message().contains(p));
+            QVERIFY(!e.message().contains(QStringLiteral("s3cret")));
+        }
+    }
+};
+RH_TEST(TstSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,51 @@
+#include "launcher/aplicacao.h"
+
+#include "launcher/configuracao.h"
+#include "launcher/frmconfiguracao.h"
+#include "launcher/frmcopia.h"
+#include "launcher/frmprincipal.h"
+#include "launcher/inicio.h"
+#include "launcher/janelas.h"
+#include "launcher/mensagens.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+namespace modl {
+
+void registrarJanelas(RegistroJanelas &janelas, Mensagens &mensagens, const QString &caminhoLauncher)
+{
+    janelas.registrar(QStringLiteral("TfrmConfiguracao"), [&mensagens, caminhoLauncher](QWidget *pai) -> QDialog * {
+        return new TfrmConfiguracao(mensagens, ConfigLauncher(caminhoLauncher), pai);
+    });
+}
+
+std::function<void(const ModuloVerificado &, const QString &)> copiaComJanela(Mensagens &mensagens)
+{
+    return [&mensagens](const ModuloVerificado &modulo, const QString &destino) {
+        TfrmCopia frm(modulo, destino);
+        mensagens.executar(frm);
+    };
+}
+
+int executarLauncher(const QString &caminhoLauncher, const QStringList &argumentos, Mensagens &mensagens)
+{
+    InicioLauncher inicio(caminhoLauncher, argumentos,
+                          {&mensagens, copiaComJanela(mensagens), [](const QString &m) { iniciarModulo(m); }});
+    if (inicio.executar() == InicioLauncher::Resultado::Encerrar)
+        return 0;
+
+    RegistroJanelas janelas(mensagens, caminhoLauncher);
+    registrarJanelas(janelas, mensagens, caminhoLauncher);
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Without a notification area the menu could never be reached: open the
+        // configuration right away and end when it is closed.
+        janelas.abrirPorMenu(QStringLiteral("popConfiguracao1"));
+        return 0;
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    TfrmPrincipal principal(mensagens, janelas);
+    return QApplication::exec();
+}
+
+} // namespace modl

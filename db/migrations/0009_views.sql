@@ -1,0 +1,496 @@
+-- Read-only views joining servants, sectors, assignments, heads and batches
+-- with the names of their codes.
+
+-- Marital status, kinship, nationality and workload in words, shared by the views.
+CREATE FUNCTION ZENT_FuncNacionalidade(p_codigo integer) RETURNS varchar(40)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE p_codigo
+        WHEN 1 THEN 'Brasileiro Nato'
+        WHEN 2 THEN 'Brasileiro Naturalizado'
+        WHEN 3 THEN 'Equiparado'
+        WHEN 4 THEN 'Estrangeiro'
+    END::varchar(40)
+$$;
+
+CREATE FUNCTION ZENT_FuncCargaHoraria(p_horas integer) RETURNS varchar(42)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN p_horas = 99 THEN 'DEDICAÇÃO EXCLUSIVA'
+                WHEN p_horas IS NOT NULL THEN p_horas::text || ' HORAS SEMANAIS'
+           END::varchar(42)
+$$;
+
+CREATE FUNCTION ZENT_FuncGrauParentesco(p_codigo varchar) RETURNS varchar(20)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE p_codigo
+        WHEN 'FIL' THEN 'filho(a)'
+        WHEN 'ENT' THEN 'enteado(a)'
+        WHEN 'MÃE' THEN 'mãe'
+        WHEN 'PAI' THEN 'pai'
+        WHEN 'SOB' THEN 'sobrinho(a)'
+        WHEN 'SGA' THEN 'sogra'
+        WHEN 'SGO' THEN 'sogro'
+        WHEN 'CON' THEN 'Conjuge'
+        WHEN 'NET' THEN 'Neto (a)'
+        WHEN 'UNI' THEN 'União Estável'
+    END::varchar(20)
+$$;
+
+-- Street address with its complement, as printed on sheets and labels.
+CREATE FUNCTION ZENT_FuncEndereco(p_endereco varchar, p_complemento varchar) RETURNS varchar(153)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT NULLIF(concat_ws(' - ', NULLIF(btrim(p_endereco), ''), NULLIF(btrim(p_complemento), '')), '')::varchar(153)
+$$;
+
+CREATE FUNCTION ZENT_FuncIdade(p_nascimento timestamp) RETURNS integer
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT date_part('year', age(CURRENT_DATE, p_nascimento::date))::integer
+$$;
+
+CREATE VIEW ZENT_VW_SERVIDORES AS
+SELECT
+    u.CODUSUARIO,
+    u.CATEGORIA,
+    u.NUMMATRIC,
+    u.NOME,
+    ZENT_FuncEndereco(u.ENDERECO, u.COMPLEMENTO) AS ENDERECO,
+    u.BAIRRO,
+    u.CIDADE,
+    u.ESTADO,
+    u.CEP,
+    u.FONERES,
+    u.CELULAR,
+    u.SEXO,
+    ZENT_FuncEstadoCivil(u.ESTADOCIVIL)::varchar(4000) AS ESTADOCIVIL,
+    u.DTNASC,
+    date_part('month', u.DTNASC)::integer AS MESNASC,
+    u.ESTADONASC::varchar(3) AS ESTADONASC,
+    u.CIDADENASC,
+    u.NACIONALIDADE,
+    ZENT_FuncNacionalidade(u.NACIONALIDADE) AS NACIONALIDADE_DESC,
+    pa.NOME::varchar(40) AS NOMEPAIS,
+    pa.CODPAIS_MEC,
+    CASE WHEN ci.CODMUNIC_MEC ~ '^[0-9]{1,9}$' THEN ci.CODMUNIC_MEC::integer END AS CODMUNIC_MEC,
+    u.IDENTIDADE,
+    u.DTEMISSAO,
+    NULLIF(concat_ws('/', NULLIF(btrim(u.ORGAOEMISSOR), ''), NULLIF(btrim(u.CODUF_ORGAOEMISSOR), '')), '')::varchar(18)
+        AS ORGAOEMISSOR,
+    u.CPF,
+    u.CARTTRAB,
+    u.SERIETRAB,
+    u.VIAATUAL,
+    u.PASSWORD,
+    u.SENHA,
+    u.DTSENHA,
+    u.MAE,
+    u.PAI,
+    u.EMAIL,
+    u.EMAIL_ALTERNATIVO,
+    s.DTADMISSAO,
+    s.DTADM_SERVPUBL_FED,
+    s.BANCO,
+    s.AGENCIA,
+    s.CONTA,
+    s.PISPASEP,
+    s.DTPIS,
+    s.BANCOPIS,
+    s.CIDADEPIS,
+    s.ESTADOPIS,
+    s.CERTMILITAR,
+    s.SERIEMILITAR,
+    s.REGMILITAR,
+    s.CATEGMILITAR,
+    s.TITELEITOR,
+    s.ZONAELEITORAL,
+    s.SECAOELEITORAL,
+    s.CIDADEELEITORAL,
+    s.ESTADOELEITORAL,
+    s.DTEMISTITELEITORAL,
+    s.CATEGSERVIDOR,
+    s.NUMREGFISCAL,
+    s.ORGAOFISCAL,
+    s.DATAFISCAL,
+    s.LOCALFISCAL,
+    s.ESTADOFISCAL,
+    s.DEDICEXCLUSIVA,
+    s.SENHALANCNOTAS,
+    s.DTSENHALANCNOTAS,
+    s.SENHALANCCONTEUDOS,
+    s.DTSENHALANCCONTEUDOS,
+    s.SITUACAO,
+    s.CONJUGE,
+    s.DATACASAMENTO,
+    s.ESTADOCASAMENTO,
+    s.TIPOSANGUINEO,
+    s.CODESCOLARIDADE,
+    s.CODUNIDADE,
+    s.CODCARGO,
+    s.CLASSE,
+    s.PADRAO,
+    s.NIVEL,
+    s.DTULTIMOCARGO,
+    s.DTPRORROGACONTRATO,
+    s.DTLIMITEVIGENCIA,
+    s.DTSAIDA,
+    s.CODPLANOSAUDE,
+    s.QTD_DEPENDENTES,
+    s.DTPOSSE,
+    ZENT_FuncCargaHoraria(s.CARGAHORARIA) AS CARGAHORARIA,
+    ZENT_FuncCategoriaServidor(s.CATEGSERVIDOR)::varchar(4000) AS CATEGORIASERVIDOR,
+    ZENT_FuncCategoriaServidor(s.CATEGSERVIDOR)::varchar(4000) AS CATEG,
+    sit.DESCRICAO::varchar(4000) AS SITUACAOSERVIDOR,
+    esc.DESCRICAO AS ESCOLARIDADE,
+    un.SIGLA AS UNIDADE,
+    un.CIDADE AS CIDADE_UNIDADE,
+    ca.DESCRICAO AS DESCRCARGO,
+    lot.CODSETOR,
+    st.DESCRICAO AS NOMESETOR,
+    st.IDENTSETOR,
+    ZENT_FuncIdade(u.DTNASC) AS IDADE,
+    tl.NOME AS NOME_LOGRADOURO,
+    pl.NOMEPLANO
+FROM ZENT_USUARIOS u
+JOIN ZENT_SERVIDORES s ON s.CODSERVIDOR = u.CODUSUARIO
+LEFT JOIN GER_PAISES pa ON pa.CODPAIS = u.CODPAIS
+LEFT JOIN GER_CIDADES ci ON ci.CODCIDADES = u.CODCIDADES
+LEFT JOIN RECH_SITUACAOSERVIDORES sit ON sit.CODSITUACAO = s.SITUACAO
+LEFT JOIN RECH_ESCOLARIDADES esc ON esc.CODESCOLARIDADE = s.CODESCOLARIDADE
+LEFT JOIN ZENT_UNIDADES un ON un.CODUNIDADE = s.CODUNIDADE
+LEFT JOIN RECH_CARGOS ca ON ca.CODCARGO = s.CODCARGO
+LEFT JOIN GER_TIPOLOGRADOUROS tl ON tl.CODTIPOLOGRADOURO = u.CODTIPOLOGRADOURO
+LEFT JOIN RECH_PLANOSSAUDE pl ON pl.CODPLANOSAUDE = s.CODPLANOSAUDE
+LEFT JOIN LATERAL (
+    SELECT l.CODSETOR FROM RECH_LOTACOES l
+     WHERE l.CODSERVIDOR = s.CODSERVIDOR AND l.DATAFINAL IS NULL
+     ORDER BY l.DATAINICIO DESC NULLS LAST, l.CODLOTACAO DESC
+     LIMIT 1
+) lot ON true
+LEFT JOIN ZENT_SETORES st ON st.CODSETOR = lot.CODSETOR;
+
+-- Servants and, below them, pensioners in the same columns. A pensioner row has
+-- CATEGORIA 'P', the pensioner's key negated as CODUSUARIO (so it never meets a
+-- servant's key) and SITUACAO 'A' or 'I' from its benefit situation.
+CREATE VIEW ZENT_VW_SERVIDORES_COM_PENS AS
+SELECT * FROM ZENT_VW_SERVIDORES
+UNION ALL
+SELECT
+    -p.CODPENSIONISTA,
+    'P'::varchar(1),
+    p.NUMMATRIC,
+    p.NOME::varchar(40),
+    ZENT_FuncEndereco(p.ENDERECO, p.COMPLEMENTO),
+    p.BAIRRO::varchar(40),
+    p.CIDADE,
+    p.ESTADO,
+    p.CEP,
+    p.FONERES,
+    p.CELULAR,
+    p.SEXO,
+    ZENT_FuncEstadoCivil(p.ESTADOCIVIL)::varchar(4000),
+    p.DTNASC,
+    date_part('month', p.DTNASC)::integer,
+    p.ESTADONASC::varchar(3),
+    p.CIDADENASC,
+    p.NACIONALIDADE,
+    ZENT_FuncNacionalidade(p.NACIONALIDADE),
+    NULL::varchar(40),
+    NULL::integer,
+    NULL::integer,
+    p.IDENTIDADE,
+    p.DTEMISSAO,
+    p.ORGAOEMISSOR::varchar(18),
+    p.CPF,
+    NULL::integer,
+    NULL::varchar(5),
+    NULL::integer,
+    NULL::varchar(30),
+    NULL::varchar(32),
+    NULL::timestamp(0),
+    NULL::varchar(40),
+    NULL::varchar(40),
+    p.EMAIL,
+    NULL::varchar(40),
+    p.DTINIBENEFICIO,
+    NULL::timestamp(0),
+    NULL::integer, NULL::varchar(5), NULL::varchar(12), NULL::varchar(12), NULL::timestamp(0),
+    NULL::integer, NULL::varchar(15), NULL::varchar(2),
+    NULL::varchar(20), NULL::varchar(3), NULL::varchar(12), NULL::varchar(12),
+    p.TITELEITOR, p.ZONAELEITORAL, p.SECAOELEITORAL, NULL::varchar(15), NULL::varchar(2), NULL::timestamp(0),
+    NULL::varchar(1),
+    NULL::varchar(10), NULL::varchar(10), NULL::timestamp(0), NULL::varchar(15), NULL::varchar(2),
+    NULL::varchar(1),
+    NULL::varchar(16), NULL::timestamp(0), NULL::varchar(16), NULL::timestamp(0),
+    CASE p.SITUACAO WHEN 'Ativo' THEN 'A' WHEN 'Inativo' THEN 'I' END::varchar(1),
+    NULL::varchar(40), NULL::timestamp(0), NULL::varchar(2), NULL::varchar(10),
+    NULL::integer,
+    srv.CODUNIDADE,
+    NULL::integer, NULL::varchar(1), NULL::varchar(3), NULL::varchar(3),
+    NULL::timestamp(0), NULL::timestamp(0), NULL::timestamp(0),
+    p.DTFINBENEFICIO,
+    p.CODPLANOSAUDE,
+    NULL::integer,
+    NULL::timestamp(0),
+    NULL::varchar(42),
+    'PENSIONISTA'::varchar(4000),
+    'PENSIONISTA'::varchar(4000),
+    (CASE p.SITUACAO WHEN 'Ativo' THEN 'PENSIONISTA ATIVO' WHEN 'Inativo' THEN 'PENSIONISTA INATIVO' END)::varchar(4000),
+    NULL::varchar(40),
+    un.SIGLA,
+    un.CIDADE,
+    NULL::varchar(40),
+    NULL::integer, NULL::varchar(70), NULL::varchar(15),
+    ZENT_FuncIdade(p.DTNASC),
+    NULL::varchar(50),
+    pl.NOMEPLANO
+FROM RECH_PENSIONISTAS p
+LEFT JOIN ZENT_SERVIDORES srv ON srv.CODSERVIDOR = p.CODUSUARIO
+LEFT JOIN ZENT_UNIDADES un ON un.CODUNIDADE = srv.CODUNIDADE
+LEFT JOIN RECH_PLANOSSAUDE pl ON pl.CODPLANOSAUDE = p.CODPLANOSAUDE;
+
+CREATE VIEW RECH_VW_SERVIDORES AS
+SELECT u.CODUSUARIO, u.NUMMATRIC, u.NOME
+FROM ZENT_USUARIOS u
+JOIN ZENT_SERVIDORES s ON s.CODSERVIDOR = u.CODUSUARIO;
+
+CREATE VIEW ZENT_VW_DEPENDENTES AS
+SELECT
+    u.NUMMATRIC,
+    u.NOME,
+    ZENT_FuncEndereco(u.ENDERECO, u.COMPLEMENTO) AS ENDERECO,
+    u.BAIRRO,
+    u.CIDADE,
+    u.ESTADO,
+    u.CEP,
+    s.CATEGSERVIDOR,
+    s.SITUACAO,
+    u.SEXO,
+    s.CODUNIDADE,
+    d.NOMEDEPENDENTE,
+    d.DATANASCIMENTO,
+    date_part('month', d.DATANASCIMENTO)::integer AS MESNASC,
+    ZENT_FuncIdade(u.DTNASC) AS IDADE,
+    d.GRAUPARENTESCO,
+    ZENT_FuncGrauParentesco(d.GRAUPARENTESCO) AS GRAU,
+    d.DEPIMPOSTORENDA
+FROM ZENT_DEPENDENTES d
+JOIN ZENT_USUARIOS u ON u.CODUSUARIO = d.CODSERVIDOR
+JOIN ZENT_SERVIDORES s ON s.CODSERVIDOR = d.CODSERVIDOR;
+
+CREATE VIEW RECH_VW_ESCOLARSERVIDORES AS
+SELECT
+    e.CODESCOLARSERVIDOR,
+    e.CODSERVIDOR,
+    e.CODESCOLARIDADE,
+    e.CODCIDADE,
+    e.CODAREACNPQ,
+    e.CODAREAOCDE,
+    e.CODIES,
+    e.CODPAIS,
+    es.DESCRICAO AS ESCOLARIDADE,
+    es.ORDEM,
+    e.DATA,
+    ci.CIDADE AS NOME_CIDADE,
+    pa.NOME AS NOME_PAIS,
+    e.CIDADE_ESTRANGEIRA,
+    e.UF_ESTRANGEIRA,
+    COALESCE(cn.DESCRICAO, oc.DESCRICAO, e.AREA)::varchar(80) AS AREA_CNPQ,
+    oc.CODIGOAREAOCDE,
+    COALESCE(ies.NOME, e.INSTITUICAO)::varchar(100) AS NOME_INSTITUICAO,
+    COALESCE(ies.SIGLA, e.SIGLA_INSTITUICAO)::varchar(20) AS SIGLA_INSTITUICAO,
+    e.TIPO_INSTITUICAO,
+    e.DT_INICIOTITULACAO,
+    e.DT_TERMINOTITULACAO,
+    e.DT_OBTENCAOTITULACAO,
+    e.RECONHECIDO_CAPES
+FROM RECH_ESCOLARSERVIDORES e
+LEFT JOIN RECH_ESCOLARIDADES es ON es.CODESCOLARIDADE = e.CODESCOLARIDADE
+LEFT JOIN GER_CIDADES ci ON ci.CODCIDADES = e.CODCIDADE
+LEFT JOIN GER_PAISES pa ON pa.CODPAIS = e.CODPAIS
+LEFT JOIN GER_AREASCNPQ cn ON cn.CODAREACNPQ = e.CODAREACNPQ
+LEFT JOIN GER_AREASOCDE oc ON oc.CODAREAOCDE = e.CODAREAOCDE
+LEFT JOIN GER_IES ies ON ies.CODIES = e.CODIES;
+
+-- DESCRICAO2, the display name of a sector in every list, carries the campus
+-- so that equally named sectors of different campuses can be told apart.
+CREATE VIEW ZENT_VW_SETORES AS
+SELECT
+    st.CODSETOR,
+    st.IDENTSETOR,
+    st.DESCRICAO,
+    st.DATAINCLUSAO,
+    st.DATAEXCLUSAO,
+    st.SITUACAO,
+    st.NIVEL,
+    st.SALA,
+    st.RAMAL,
+    st.PERTENCE,
+    st.EMAIL,
+    NULLIF(concat_ws(' - ', st.DESCRICAO, un.SIGLA), '')::varchar(93) AS DESCRICAO2,
+    st.CODSETORSUBOR,
+    st.DENOMINACAO,
+    st.CODFUNCAO,
+    st.CODUNIDADE,
+    un.SIGLA AS UNIDADE,
+    chefe.NOME AS RESP1,
+    chefe.PORTARIA
+FROM ZENT_SETORES st
+LEFT JOIN ZENT_UNIDADES un ON un.CODUNIDADE = st.CODUNIDADE
+LEFT JOIN LATERAL (
+    SELECT u.NOME,
+           NULLIF(concat_ws(' de ', r.NUMPORTARIA, to_char(r.DATAPORTARIA, 'DD/MM/YYYY')), '')::varchar(24) AS PORTARIA
+      FROM RECH_RESPONSAVEIS r
+      LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = r.CODUSUARIO
+     WHERE r.CODSETOR = st.CODSETOR AND r.SITUACAO = 'ATIVO'
+     ORDER BY r.DATAINCLUSAO DESC NULLS LAST, r.CODRESPONSAVEL DESC
+     LIMIT 1
+) chefe ON true;
+
+CREATE VIEW RECH_VW_LOTACOES AS
+SELECT
+    l.CODLOTACAO,
+    l.CODSERVIDOR,
+    u.NOME AS NOMESERVIDOR,
+    u.NUMMATRIC AS MATRICULA,
+    u.ENDERECO,
+    u.BAIRRO,
+    u.CIDADE,
+    u.ESTADO,
+    u.CEP,
+    u.ESTADOCIVIL,
+    u.DTNASC AS DTNASCIMENTO,
+    u.CPF,
+    u.FONERES AS TELEFONE,
+    u.IDENTIDADE,
+    u.ORGAOEMISSOR,
+    COALESCE(NULLIF(btrim(u.CIDADENASC), ''), ci.CIDADE)::varchar(30) AS NATURALIDADE,
+    l.CODSETOR,
+    st.DESCRICAO AS NOMESETOR,
+    l.DATAINICIO,
+    l.DATAFINAL,
+    l.SITUACAO,
+    l.NRPORTARIA,
+    l.DTPORTARIA,
+    s.DTADMISSAO,
+    st.RAMAL,
+    st.SALA,
+    u.EMAIL,
+    u.EMAIL_ALTERNATIVO,
+    s.SITUACAO AS SITUACAO_SERVIDOR
+FROM RECH_LOTACOES l
+LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = l.CODSERVIDOR
+LEFT JOIN ZENT_SERVIDORES s ON s.CODSERVIDOR = l.CODSERVIDOR
+LEFT JOIN GER_CIDADES ci ON ci.CODCIDADES = u.CODCIDADES
+LEFT JOIN ZENT_SETORES st ON st.CODSETOR = l.CODSETOR;
+
+-- Every head term with its servant, sector and campus (the heads window).
+CREATE VIEW RECH_VW_RESPONSAVEIS_SEMFILTRO AS
+SELECT
+    r.CODRESPONSAVEL,
+    r.CODUSUARIO AS CODSERVIDOR,
+    u.NOME AS NOMESERVIDOR,
+    u.NUMMATRIC AS MATRICULA,
+    r.CODSETOR,
+    st.DESCRICAO AS NOMESETOR,
+    un.SIGLA AS UNIDADEESCOLAR,
+    st.DENOMINACAO,
+    st.NIVEL,
+    r.DATAINCLUSAO,
+    r.DATAEXCLUSAO,
+    r.SITUACAO,
+    r.NUMPORTARIA,
+    r.DATAPORTARIA
+FROM RECH_RESPONSAVEIS r
+LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = r.CODUSUARIO
+LEFT JOIN ZENT_SETORES st ON st.CODSETOR = r.CODSETOR
+LEFT JOIN ZENT_UNIDADES un ON un.CODUNIDADE = st.CODUNIDADE;
+
+-- Head terms of sectors in use, held by registered servants (lists and reports).
+CREATE VIEW RECH_VW_RESPONSAVEIS AS
+SELECT
+    r.CODRESPONSAVEL,
+    r.CODUSUARIO AS CODSERVIDOR,
+    u.NOME AS NOMESERVIDOR,
+    u.NUMMATRIC AS MATRICULA,
+    ZENT_FuncEndereco(u.ENDERECO, u.COMPLEMENTO) AS ENDERECO,
+    u.BAIRRO,
+    u.CIDADE,
+    u.ESTADO,
+    u.CEP,
+    ZENT_FuncEstadoCivil(u.ESTADOCIVIL)::varchar(4000) AS ESTADOCIVIL,
+    u.DTNASC AS DTNASCIMENTO,
+    u.CPF,
+    u.FONERES AS TELEFONE,
+    u.IDENTIDADE,
+    NULLIF(concat_ws('/', NULLIF(btrim(u.ORGAOEMISSOR), ''), NULLIF(btrim(u.CODUF_ORGAOEMISSOR), '')), '')::varchar(18)
+        AS ORGAOEMISSOR,
+    COALESCE(NULLIF(btrim(u.CIDADENASC), ''), ci.CIDADE)::varchar(40) AS NATURALIDADE,
+    un.SIGLA AS UNIDADEESCOLAR,
+    r.CODSETOR,
+    st.DESCRICAO AS NOMESETOR,
+    st.DENOMINACAO,
+    st.NIVEL,
+    r.DATAINCLUSAO,
+    r.DATAEXCLUSAO,
+    r.SITUACAO,
+    r.NUMPORTARIA,
+    r.DATAPORTARIA,
+    st.RAMAL,
+    st.SALA,
+    st.CODFUNCAO,
+    st.CODUNIDADE
+FROM RECH_RESPONSAVEIS r
+JOIN ZENT_USUARIOS u ON u.CODUSUARIO = r.CODUSUARIO
+JOIN ZENT_SETORES st ON st.CODSETOR = r.CODSETOR AND st.SITUACAO = 'ATIVO'
+LEFT JOIN ZENT_UNIDADES un ON un.CODUNIDADE = st.CODUNIDADE
+LEFT JOIN GER_CIDADES ci ON ci.CODCIDADES = u.CODCIDADES;
+
+CREATE VIEW RECH_VW_HISTORICOCHEFIAS AS
+SELECT
+    r.CODRESPONSAVEL,
+    r.CODSETOR,
+    r.CODUSUARIO,
+    u.NOME AS NOMESERVIDOR,
+    u.NUMMATRIC,
+    st.DESCRICAO AS SETOR,
+    st.DENOMINACAO,
+    st.CODFUNCAO,
+    st.RAMAL,
+    st.SALA,
+    ZENT_FuncEndereco(u.ENDERECO, u.COMPLEMENTO) AS ENDERECO,
+    u.BAIRRO,
+    u.CIDADE,
+    u.ESTADO,
+    u.CEP,
+    ZENT_FuncEstadoCivil(u.ESTADOCIVIL)::varchar(4000) AS ESTADOCIVIL,
+    u.DTNASC,
+    u.CPF,
+    u.FONERES,
+    u.IDENTIDADE,
+    u.ORGAOEMISSOR,
+    COALESCE(NULLIF(btrim(u.CIDADENASC), ''), ci.CIDADE)::varchar(40) AS CIDADENASC,
+    r.NUMPORTARIA,
+    r.DATAPORTARIA,
+    r.DATAINCLUSAO,
+    r.DATAEXCLUSAO,
+    r.SITUACAO,
+    r.NUMPORTARIASAIDA,
+    r.DATAPORTARIASAIDA,
+    un.SIGLA,
+    st.CODUNIDADE
+FROM RECH_RESPONSAVEIS r
+LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = r.CODUSUARIO
+LEFT JOIN ZENT_SETORES st ON st.CODSETOR = r.CODSETOR
+LEFT JOIN ZENT_UNIDADES un ON un.CODUNIDADE = st.CODUNIDADE
+LEFT JOIN GER_CIDADES ci ON ci.CODCIDADES = u.CODCIDADES;
+
+CREATE VIEW RECH_VW_REMESSASPROCEDIMENTOS AS
+SELECT
+    rp.CODREMESSA,
+    rp.CODUSUARIO,
+    rp.CODPROCEDIMENTO,
+    u.NOME,
+    r.DESCRICAO AS DESREMESSA,
+    p.DESCRICAO AS DESPROCEDIMENTO
+FROM RECH_REMESSASPROCEDIMENTOS rp
+JOIN RECH_REMESSAS r ON r.CODREMESSA = rp.CODREMESSA
+JOIN RECH_PROCEDIMENTOS p ON p.CODPROCEDIMENTO = rp.CODPROCEDIMENTO
+LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = rp.CODUSUARIO;

@@ -14,11 +14,13 @@ namespace {
 // Largest text file we accept as key or signature (the encodings are < 100 bytes).
 constexpr qint64 tamanhoMaximoTexto = 4096;
 
+// Reads a small text file. On failure `erro` holds the reason, empty when the
+// file does not exist.
 bool lerTexto(const QString &caminho, QByteArray *saida, QString *erro)
 {
     QFile f(caminho);
     if (!f.exists()) {
-        *erro = QStringLiteral("não encontrado");
+        erro->clear();
         return false;
     }
     if (!f.open(QIODevice::ReadOnly)) {
@@ -65,7 +67,9 @@ QByteArray lerChavePublica(const QString &caminho, QString *motivo)
     QByteArray texto;
     QString erro;
     if (!lerTexto(caminho, &texto, &erro)) {
-        *motivo = QStringLiteral("chave pública da instalação %1 (%2)").arg(erro, caminho);
+        *motivo = erro.isEmpty()
+            ? QStringLiteral("chave pública da instalação não encontrada (%1)").arg(caminho)
+            : QStringLiteral("chave pública da instalação ilegível: %1 (%2)").arg(erro, caminho);
         return {};
     }
     const QByteArray chave = decodificar(texto, crypto_sign_PUBLICKEYBYTES);
@@ -100,7 +104,9 @@ Verificacao verificarModulo(const QString &modulo, const QString &caminhoChave)
     QByteArray texto;
     QString erro;
     if (!lerTexto(arquivoAssinatura, &texto, &erro)) {
-        v.motivo = QStringLiteral("arquivo de assinatura %1 (%2)").arg(erro, arquivoAssinatura);
+        v.motivo = erro.isEmpty()
+            ? QStringLiteral("arquivo de assinatura não encontrado (%1)").arg(arquivoAssinatura)
+            : QStringLiteral("arquivo de assinatura ilegível: %1 (%2)").arg(erro, arquivoAssinatura);
         return v;
     }
     const QByteArray assinatura = decodificar(texto, crypto_sign_BYTES);
@@ -158,7 +164,8 @@ QString assinarModulo(const QString &arquivoSecreto, const QString &modulo)
     QByteArray texto;
     QString erro;
     if (!lerTexto(arquivoSecreto, &texto, &erro))
-        return QStringLiteral("chave secreta %1 (%2)").arg(erro, arquivoSecreto);
+        return erro.isEmpty() ? QStringLiteral("chave secreta não encontrada (%1)").arg(arquivoSecreto)
+                              : QStringLiteral("chave secreta ilegível: %1 (%2)").arg(erro, arquivoSecreto);
     QByteArray sk = decodificar(texto, crypto_sign_SECRETKEYBYTES);
     sodium_memzero(texto.data(), static_cast<size_t>(texto.size()));
     if (sk.isEmpty())

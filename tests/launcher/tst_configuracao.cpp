@@ -1,0 +1,236 @@
+// Per-user settings, the configuration window and the notification-area menu.
+#include "cenario.h"
+#include "mensagensroteiro.h"
+
+#include "launcher/aplicacao.h"
+#include "launcher/configuracao.h"
+#include "launcher/frmconfiguracao.h"
+#include "launcher/frmprincipal.h"
+#include "launcher/janelas.h"
+#include "support/testdb.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QSettings> lojaDoUsuario(const QString &nome)
+{
+    auto s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kelvo"), nome);
+    s->setFallbacksEnabled(false);
+    return s;
+}
+
+} // namespace
+
+class TstConfiguracao : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void chaveVemDoNomeDoLauncher_data()
+    {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<QString>("chave");
+        QTest::newRow("windows") << QStringLiteral("C:/Programas/RH/modlauncher.exe")
+                                 << QStringLiteral("Software\\Kelvo\\modlauncher\\1.0.0.0\\Config");
+        QTest::newRow("maiúsculas") << QStringLiteral("C:/RH/RHPESSOAL.EXE")
+                                    << QStringLiteral("Software\\Kelvo\\RHPESSOAL\\1.0.0.0\\Config");
+        QTest::newRow("sem .exe") << QStringLiteral("/opt/rh/modlauncher")
+                                  << QStringLiteral("Software\\Kelvo\\modlauncher\\1.0.0.0\\Config");
+        QTest::newRow("ponto no nome") << QStringLiteral("/opt/rh/rh.launcher")
+                                       << QStringLiteral("Software\\Kelvo\\rh.launcher\\1.0.0.0\\Config");
+    }
+    void chaveVemDoNomeDoLauncher()
+    {
+        QFETCH(QString, launcher);
+        QFETCH(QString, chave);
+        QCOMPARE(modl::ConfigLauncher(launcher).chave(), chave);
+    }
+
+    void valoresAusentesLeemVazios()
+    {
+        Cenario c;
+        const modl::ConfigLauncher config(c.launcher());
+        QCOMPARE(config.novo(), QString());
+        QCOMPARE(config.atual(), QString());
+        QCOMPARE(config.confirmacao(), false);
+    }
+
+    void gravaNaChaveDoUsuarioDesteLauncher()
+    {
+        Cenario c;
+        QVERIFY(modl::ConfigLauncher(c.launcher()).gravar(QStringLiteral("/r/novo.mdl.exe"), QStringLiteral("/l/atual.mdl.exe")));
+        const auto loja = lojaDoUsuario(QStringLiteral("modlauncher"));
+        QSettings &s = *loja;
+        QCOMPARE(s.value(QStringLiteral("1.0.0.0/Config/New")).toString(), QStringLiteral("/r/novo.mdl.exe"));
+        QCOMPARE(s.value(QStringLiteral("1.0.0.0/Config/Old")).toString(), QStringLiteral("/l/atual.mdl.exe"));
+        QVERIFY(s.contains(QStringLiteral("1.0.0.0/Config/Confirm")));
+        QCOMPARE(s.value(QStringLiteral("1.0.0.0/Config/Confirm")).toBool(), false);
+        // A launcher with another name has its own key.
+        QCOMPARE(modl::ConfigLauncher(c.caminho(QStringLiteral("launcher/outro.exe"))).novo(), QString());
+        // Stored in the temporary per-user folder, never the real one.
+        QVERIFY(s.fileName().startsWith(c.caminho(QStringLiteral("config"))));
+    }
+
+    void chavePublicaDaInstalacao_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // empty: no installation file
+        QTest::addColumn<QString>("esperado"); // relative to the temporary folder, or absolute
+        QTest::newRow("padrão ao lado do launcher") << QByteArray() << QStringLiteral("launcher/modulos.pub");
+        QTest::newRow("ini sem a chave") << QByteArray("[General]\nOUTRA=1\n") << QStringLiteral("launcher/modulos.pub");
+        QTest::newRow("caminho relativo") << QByteArray("MODULE_PUBLIC_KEY=chaves/inst.pub\n")
+                                          << QStringLiteral("launcher/chaves/inst.pub");
+        QTest::newRow("caminho absoluto") << QByteArray("MODULE_PUBLIC_KEY=/etc/rh/modulos.pub\n")
+                                          << QStringLiteral("/etc/rh/modulos.pub");
+    }
+    void chavePublicaDaInstalacao()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, esperado);
+        Cenario c;
+        if (!ini.isEmpty())
+            QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("launcher/modlauncher.ini")), ini));
+        // A per-user value of the same name is never consulted.
+        lojaDoUsuario(QStringLiteral("modlauncher"))->setValue(QStringLiteral("MODULE_PUBLIC_KEY"), QStringLiteral("/tmp/x.pub"));
+        const QString r = modl::caminhoChavePublica(c.launcher());
+        QCOMPARE(r, esperado.startsWith(QLatin1Char('/')) ? esperado : c.caminho(esperado));
+    }
+
+    void janelaLeOsDoisCaminhos()
+    {
+        Cenario c;
+        c.configurar(QStringLiteral("/r/novo.mdl.exe"), QStringLiteral("/l/atual.mdl.exe"));
+        MensagensRoteiro m;
+        modl::TfrmConfiguracao frm(m, modl::ConfigLauncher(c.launcher()));
+        QCOMPARE(frm.windowTitle(), QStringLiteral("Configuração"));
+        QVERIFY(frm.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(frm.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(frm.edtArquivoNovo->fileName(), QStringLiteral("/r/novo.mdl.exe"));
+        QCOMPARE(frm.edtArquivoAtual->fileName(), QStringLiteral("/l/atual.mdl.exe"));
+        QVERIFY(frm.btnAplicar->isEnabled());
+        // Names are chosen only through the browse dialog.
+        for (auto *edt : frm.findChildren<QLineEdit *>())
+            QVERIFY(edt->isReadOnly());
+    }
+
+    void aplicarSoComOsDoisNomes_data()
+    {
+        QTest::addColumn<QString>("novo");
+        QTest::addColumn<QString>("atual");
+        QTest::newRow("nenhum") << QString() << QString();
+        QTest::newRow("só o novo") << QStringLiteral("/r/sistema.mdl.exe") << QString();
+        QTest::newRow("só o atual") << QString() << QStringLiteral("/l/sistema.mdl.exe");
+        QTest::newRow("os dois") << QStringLiteral("/r/sistema.mdl.exe") << QStringLiteral("/l/sistema.mdl.exe");
+    }
+    void aplicarSoComOsDoisNomes()
+    {
+        QFETCH(QString, novo);
+        QFETCH(QString, atual);
+        Cenario c;
+        MensagensRoteiro m;
+        modl::TfrmConfiguracao frm(m, modl::ConfigLauncher(c.launcher()));
+        QVERIFY(!frm.btnAplicar->isEnabled());
+
+        m.arquivos << novo << atual;
+        frm.edtArquivoNovo->procurar();
+        frm.edtArquivoAtual->procurar();
+        const auto dialogos = m.doTipo(QStringLiteral("arquivo"));
+        QCOMPARE(dialogos.size(), 2);
+        for (const Registro &d : dialogos)
+            QCOMPARE(d.texto, QStringLiteral("Arquivos Módulos (*.mdl) (*.mdl.exe)"));
+        QCOMPARE(frm.edtArquivoNovo->fileName(), novo);
+        QCOMPARE(frm.edtArquivoAtual->fileName(), atual);
+
+        const bool ambos = !novo.isEmpty() && !atual.isEmpty();
+        QCOMPARE(frm.btnAplicar->isEnabled(), ambos);
+        QTest::mouseClick(frm.btnAplicar, Qt::LeftButton);
+        const auto loja = lojaDoUsuario(QStringLiteral("modlauncher"));
+        QSettings &s = *loja;
+        QCOMPARE(s.value(QStringLiteral("1.0.0.0/Config/New")).toString(), ambos ? novo : QString());
+        QCOMPARE(s.value(QStringLiteral("1.0.0.0/Config/Old")).toString(), ambos ? atual : QString());
+        QCOMPARE(s.contains(QStringLiteral("1.0.0.0/Config/Confirm")), ambos);
+        QCOMPARE(s.value(QStringLiteral("1.0.0.0/Config/Confirm"), true).toBool(), !ambos);
+        QCOMPARE(m.doTipo(QStringLiteral("erro")).size(), 0);
+    }
+
+    void procuraCanceladaMantemONome()
+    {
+        Cenario c;
+        c.configurar(QStringLiteral("/r/novo.mdl.exe"), QStringLiteral("/l/atual.mdl.exe"));
+        MensagensRoteiro m;
+        modl::TfrmConfiguracao frm(m, modl::ConfigLauncher(c.launcher()));
+        m.arquivos << QString();
+        frm.edtArquivoNovo->procurar();
+        QCOMPARE(frm.edtArquivoNovo->fileName(), QStringLiteral("/r/novo.mdl.exe"));
+        QVERIFY(frm.btnAplicar->isEnabled());
+    }
+
+    void regraDoMenu_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("janela"); // class opened, empty when refused
+        QTest::newRow("popConfiguracao1") << QStringLiteral("popConfiguracao1") << QStringLiteral("modl::TfrmConfiguracao");
+        QTest::newRow("classe não registrada") << QStringLiteral("popInexistente1") << QString();
+        QTest::newRow("sem o 1 final") << QStringLiteral("popConfiguracao") << QString();
+        QTest::newRow("sem pop") << QStringLiteral("Configuracao1") << QString();
+        QTest::newRow("só prefixo e sufixo") << QStringLiteral("pop1") << QString();
+        QTest::newRow("maiúsculas diferentes") << QStringLiteral("popconfiguracao1") << QString();
+    }
+    void regraDoMenu()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, janela);
+        Cenario c;
+        MensagensRoteiro m;
+        modl::RegistroJanelas janelas(m, c.launcher());
+        modl::registrarJanelas(janelas, m, c.launcher());
+        QCOMPARE(janelas.abrirPorMenu(menu), !janela.isEmpty());
+        QCOMPARE(m.registros.size(), 1);
+        const Registro &r = m.registros.first();
+        if (janela.isEmpty()) {
+            QCOMPARE(r.tipo, QStringLiteral("erro"));
+            QCOMPARE(r.titulo, c.launcher());
+            QCOMPARE(r.texto, QStringLiteral("Este menu não está acessível."));
+        } else {
+            QCOMPARE(r.tipo, QStringLiteral("janela"));
+            QCOMPARE(r.texto, janela);
+        }
+    }
+
+    void menuDaBandeja()
+    {
+        Cenario c;
+        c.configurar(QStringLiteral("/r/novo.mdl.exe"), QStringLiteral("/l/atual.mdl.exe"));
+        MensagensRoteiro m;
+        modl::RegistroJanelas janelas(m, c.launcher());
+        modl::registrarJanelas(janelas, m, c.launcher());
+        modl::TfrmPrincipal principal(m, janelas);
+        QVERIFY(!principal.isVisible());
+        const auto itens = principal.popMenu->actions();
+        QCOMPARE(itens.size(), 3);
+        QCOMPARE(itens.at(0)->text(), QStringLiteral("Configuração"));
+        QVERIFY(itens.at(1)->isSeparator());
+        QCOMPARE(itens.at(2)->text(), QStringLiteral("Sai&r"));
+        QCOMPARE(principal.TrayIcon->contextMenu(), principal.popMenu);
+
+        // The opened window is the real one, filled from the settings.
+        QString lido;
+        m.roteiros.enqueue([&lido](QDialog &d) {
+            if (auto *f = qobject_cast<modl::TfrmConfiguracao *>(&d))
+                lido = f->edtArquivoNovo->fileName();
+            return int(QDialog::Rejected);
+        });
+        principal.popConfiguracao1->trigger();
+        QCOMPARE(m.doTipo(QStringLiteral("janela")).size(), 1);
+        QCOMPARE(lido, QStringLiteral("/r/novo.mdl.exe"));
+        QCOMPARE(m.doTipo(QStringLiteral("erro")).size(), 0);
+    }
+};
+RH_TEST(TstConfiguracao)
+#include "tst_configuracao.moc"

@@ -1,0 +1,92 @@
+#pragma once
+// Writers of export files. Callers describe the columns, then stream rows:
+//
+//     auto w = rh::exporting::makeWriter(rh::exporting::Target::Xlsx, {.path = QStringLiteral("/tmp/lista")});
+//     w->begin({{"NOME", "Nome", ColumnType::Text}, {"SALARIO", "Salário", ColumnType::Number}});
+//     while (q.next()) w->row({q.value(0), q.value(1)});
+//     w->end();            // throws ExportError naming the file on failure
+//
+// Values are written as the program shows them: dates dd/mm/yyyy, text as
+// text (so "00123" keeps its zeros), numbers as numbers where the format
+// has them.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+namespace rh::exporting {
+
+class ExportError : public std::runtime_error
+{
+public:
+    explicit ExportError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+enum class ColumnType { Auto, Text, Integer, Number, Date, DateTime, Boolean };
+
+struct Column
+{
+    QString name;
+    QString title;                       // header text (the field's display name)
+    ColumnType type = ColumnType::Auto;  // Auto: decided per value from its QVariant type
+};
+
+enum class Target { Csv, Xlsx, Docx };
+
+enum class TextEncoding { Utf8, Windows1252 };
+
+struct ExportOptions
+{
+    // File name; the target's extension (".csv", ".xlsx", ".docx") is added
+    // when missing.
+    QString path;
+    // CSV
+    QString separator = QStringLiteral(";");
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool utf8Bom = false;
+    // XLSX
+    QString sheetName = QStringLiteral("Plan1");
+    // DOCX
+    QString title;
+    bool appendToLast = false;           // add to the last document written in this run
+};
+
+class ExportWriter
+{
+public:
+    virtual ~ExportWriter() = default;
+    virtual void begin(const QList<Column> &columns) = 0;
+    // One value per column, in the columns' order.
+    virtual void row(const QVariantList &values) = 0;
+    // Finishes and closes the file.
+    virtual void end() = 0;
+    // The file written (with its extension).
+    virtual QString filePath() const = 0;
+    qint64 rowCount() const { return m_rows; }
+
+protected:
+    qint64 m_rows = 0;
+};
+
+std::unique_ptr<ExportWriter> makeWriter(Target target, const ExportOptions &options);
+
+// `path` with `extension` (".csv") added unless it already ends with it
+// (case-insensitive).
+QString withExtension(const QString &path, const QString &extension);
+
+// What the value looks like on screen: dates dd/MM/yyyy, date-times
+// dd/MM/yyyy hh:mm:ss, booleans S/N, fractions with a decimal comma.
+QString displayText(const QVariant &value, ColumnType type = ColumnType::Auto);
+
+// The type a value is written as: the column's, or for Auto the value's own.
+ColumnType effectiveType(const QVariant &value, ColumnType declared);
+
+} // namespace rh::exporting

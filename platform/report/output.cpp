@@ -1,0 +1,202 @@
+#include "platform/report/output.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace rh::report {
+
+namespace {
+
+QRectF toRef(const QRectF &mm)
+{
+    return QRectF(mmToRef(mm.left()), mmToRef(mm.top()), mmToRef(mm.width()), mmToRef(mm.height()));
+}
+
+QPointF toRef(const QPointF &mm)
+{
+    return QPointF(mmToRef(mm.x()), mmToRef(mm.y()));
+}
+
+QPen penOf(double widthMm, const QColor &color)
+{
+    QPen pen(color);
+    pen.setWidthF(mmToRef(widthMm));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+void paintText(QPainter &p, const TextItem &t)
+{
+    p.setFont(toQFont(t.font));
+    p.setPen(t.color);
+    const QRectF r = toRef(t.rect);
+    if (t.rotation == 0) {
+        p.drawText(r, int(t.alignment) | Qt::TextSingleLine, t.text);
+        return;
+    }
+    p.save();
+    QRectF local;
+    if (t.rotation == 90) { // bottom to top
+        p.translate(r.left(), r.bottom());
+        p.rotate(-90);
+    } else {
+        p.translate(r.right(), r.top());
+        p.rotate(90);
+    }
+    local = QRectF(0, 0, r.height(), r.width());
+    p.drawText(local, int(t.alignment) | Qt::TextSingleLine, t.text);
+    p.restore();
+}
+
+void paintRich(QPainter &p, const RichTextItem &item)
+{
+    if (!item.document)
+        return;
+    const QRectF r = toRef(item.rect);
+    const double top = mmToRef(item.sliceTopMm);
+    p.save();
+    p.translate(r.left(), r.top() - top);
+    const QRectF clip(0, top, r.width(), r.height());
+    p.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = clip;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    item.document->documentLayout()->draw(&p, ctx);
+    p.restore();
+}
+
+bool paintAll(QPainter &painter, const RenderedDocument &doc, const std::function<bool()> &newPage)
+{
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0 && !newPage())
+            return false;
+        paintPage(painter, doc, i);
+    }
+    return true;
+}
+
+QPageLayout layoutOf(const RenderedDocument &doc)
+{
+    const QSizeF s = doc.paperMm;
+    const QSizeF portrait(std::min(s.width(), s.height()), std::max(s.width(), s.height()));
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch), doc.orientation,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const RenderedDocument &doc, int page)
+{
+    if (page < 0 || page >= doc.pageCount())
+        return;
+    QPaintDevice *dev = painter.device();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.scale(dev->logicalDpiX() / kRefDpi, dev->logicalDpiY() / kRefDpi);
+    for (const Item &item : doc.pages.at(page).items) {
+        std::visit(
+            [&painter](const auto &it) {
+                using T = std::decay_t<decltype(it)>;
+                if constexpr (std::is_same_v<T, TextItem>) {
+                    paintText(painter, it);
+                } else if constexpr (std::is_same_v<T, LineItem>) {
+                    painter.setPen(penOf(it.widthMm, it.color));
+                    painter.drawLine(toRef(it.from), toRef(it.to));
+                } else if constexpr (std::is_same_v<T, BoxItem>) {
+                    painter.setPen(it.penWidthMm > 0 ? penOf(it.penWidthMm, it.color) : QPen(Qt::NoPen));
+                    painter.setBrush(it.fill.alpha() > 0 ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+                    painter.drawRect(toRef(it.rect));
+                    painter.setBrush(Qt::NoBrush);
+                } else if constexpr (std::is_same_v<T, ImageItem>) {
+                    painter.drawImage(toRef(it.rect), it.image);
+                } else if constexpr (std::is_same_v<T, BarcodeItem>) {
+                    // Bars without antialiasing keep their edges sharp for scanners.
+                    painter.save();
+                    painter.setRenderHint(QPainter::Antialiasing, false);
+                    for (const QRectF &b : it.bars)
+                        painter.fillRect(toRef(b), Qt::black);
+                    painter.restore();
+                } else if constexpr (std::is_same_v<T, RichTextItem>) {
+                    paintRich(painter, it);
+                }
+            },
+            item);
+    }
+    painter.restore();
+}
+
+bool writePdf(const RenderedDocument &doc, const QString &path, QString *error)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(int(kRefDpi));
+    writer.setCreator(QStringLiteral("rhdesk"));
+    writer.setPageLayout(layoutOf(doc));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1").arg(QFileInfo(path).absoluteFilePath());
+        return false;
+    }
+    const bool ok = paintAll(painter, doc, [&writer] { return writer.newPage(); });
+    painter.end();
+    if (!ok && error)
+        *error = QStringLiteral("Não foi possível gravar o arquivo %1").arg(QFileInfo(path).absoluteFilePath());
+    return ok;
+}
+
+bool print(const RenderedDocument &doc, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(doc));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const bool ok = paintAll(painter, doc, [&printer] { return printer.newPage(); });
+    painter.end();
+    return ok;
+}
+
+int preview(const RenderedDocument &doc, QWidget *parent, const QString &title)
+{
+    // The printer must outlive the dialog that paints on it.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(doc));
+    QPrintPreviewDialog dialog(&printer, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&doc](QPrinter *p) { print(doc, *p); });
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (auto *w = dialog.findChild<QPrintPreviewWidget *>()) {
+            w->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            w->setZoomFactor(1.0);
+        }
+    });
+    return dialog.exec();
+}
+
+QImage renderPage(const RenderedDocument &doc, int page, double dpi)
+{
+    const QSize px(int(doc.paperMm.width() / 25.4 * dpi + 0.5), int(doc.paperMm.height() / 25.4 * dpi + 0.5));
+    QImage img(px, QImage::Format_RGB32);
+    const int dpm = int(dpi / 0.0254 + 0.5);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    paintPage(painter, doc, page);
+    return img;
+}
+
+} // namespace rh::report

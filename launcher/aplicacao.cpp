@@ -30,6 +30,9 @@ std::function<void(const ModuloVerificado &, const QString &)> copiaComJanela(Me
 
 int executarLauncher(const QString &caminhoLauncher, const QStringList &argumentos, Mensagens &mensagens)
 {
+    // Closing a message box must not end the loop of a window still to come
+    // (the copy window); the launcher ends by returning from here or by "Sair".
+    QApplication::setQuitOnLastWindowClosed(false);
     InicioLauncher inicio(caminhoLauncher, argumentos,
                           {&mensagens, copiaComJanela(mensagens), [](const QString &m) { iniciarModulo(m); }});
     if (inicio.executar() == InicioLauncher::Resultado::Encerrar)
@@ -43,7 +46,6 @@ int executarLauncher(const QString &caminhoLauncher, const QStringList &argument
         janelas.abrirPorMenu(QStringLiteral("popConfiguracao1"));
         return 0;
     }
-    QApplication::setQuitOnLastWindowClosed(false);
     TfrmPrincipal principal(mensagens, janelas);
     return QApplication::exec();
 }

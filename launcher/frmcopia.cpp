@@ -47,9 +47,12 @@ QString TfrmCopia::textoAguarde()
 bool TfrmCopia::event(QEvent *e)
 {
     const bool r = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate && !m_iniciou) {
-        m_iniciou = true;
+    if (e->type() == QEvent::WindowActivate) {
         FormActivate();
+    } else if (e->type() == QEvent::Show) {
+        // A window manager may refuse to activate a window it did not expect;
+        // the copy must not wait for an activation that never comes.
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
     }
     return r;
 }
@@ -62,6 +65,9 @@ void TfrmCopia::reject()
 
 void TfrmCopia::FormActivate()
 {
+    if (m_iniciou)
+        return;
+    m_iniciou = true;
     Animacao->setRange(0, 0); // busy animation
     // The copy runs beside the user-interface thread only so the animation
     // moves; it touches nothing but its own data and the destination file.

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -201,6 +202,18 @@ private Q_SLOTS:
             QCOMPARE(r.tipo, QStringLiteral("janela"));
             QCOMPARE(r.texto, janela);
         }
+    }
+
+    void excecaoNaoAtravessaOSlot()
+    {
+        MensagensRoteiro m;
+        bool depois = false;
+        modl::protegido(m, [] { throw std::runtime_error("falhou aqui"); });
+        modl::protegido(m, [&] { depois = true; });
+        QVERIFY(depois);
+        QCOMPARE(m.registros.size(), 1);
+        QCOMPARE(m.registros.first().tipo, QStringLiteral("erro"));
+        QCOMPARE(m.registros.first().texto, QStringLiteral("falhou aqui"));
     }
 
     void menuDaBandeja()

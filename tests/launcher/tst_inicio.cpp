@@ -56,12 +56,16 @@ QStringList registroDoModulo(const QString &modulo)
     return linhas;
 }
 
+// Files of a folder, apart from what the started stand-in module records.
 QStringList arquivosDaPasta(const QString &pasta)
 {
     QStringList r;
     QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext())
-        r << QFileInfo(it.next()).fileName();
+    while (it.hasNext()) {
+        const QString nome = QFileInfo(it.next()).fileName();
+        if (!nome.contains(QLatin1String(".args")))
+            r << nome;
+    }
     r.sort();
     return r;
 }

@@ -1,0 +1,252 @@
+#include "data/tdm.h"
+
+#include "data/dberro.h"
+#include "data/util.h"
+#include "platform/settings/settings.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace rh {
+
+namespace {
+TDM *g_tdm = nullptr;
+Sessao g_sessao;
+int g_conexoes = 0;
+} // namespace
+
+Sessao &sessao() { return g_sessao; }
+
+ParametrosConexao ParametrosConexao::daConfiguracao()
+{
+    ParametrosConexao p;
+    p.host = Settings::value(chave::DB_HOST);
+    p.port = Settings::intValue(chave::DB_PORT, 5432);
+    p.database = Settings::value(chave::DB_NAME);
+    p.user = Settings::value(chave::DB_USER);
+    p.service = Settings::value(chave::DB_SERVICE);
+    p.connectTimeout = Settings::intValue(chave::DB_CONNECT_TIMEOUT, 10);
+    p.statementTimeout = Settings::intValue(chave::DB_STATEMENT_TIMEOUT, 60);
+    p.lockTimeout = Settings::intValue(chave::DB_LOCK_TIMEOUT, 10);
+    p.timezone = Settings::value(chave::TIMEZONE);
+    return p;
+}
+
+QString ParametrosConexao::descricao() const
+{
+    if (!service.isEmpty())
+        return QStringLiteral("serviço %1").arg(service);
+    return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
+}
+
+QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
+{
+    if (QSqlDatabase::contains(nome))
+        QSqlDatabase::removeDatabase(nome);
+    QSqlDatabase db = QSqlDatabase::addDatabase(p.driver, nome);
+    if (!db.isValid())
+        throw DbError(QStringLiteral("O driver %1 do banco de dados não está instalado.").arg(p.driver));
+    QStringList opcoes;
+    opcoes << QStringLiteral("connect_timeout=%1").arg(std::max(1, p.connectTimeout));
+    if (!p.service.isEmpty())
+        opcoes << QStringLiteral("service=%1").arg(p.service);
+    db.setConnectOptions(opcoes.join(QLatin1Char(';')));
+    if (p.service.isEmpty()) {
+        db.setHostName(p.host);
+        db.setPort(p.port);
+        db.setDatabaseName(p.database);
+    }
+    if (!p.user.isEmpty())
+        db.setUserName(p.user);
+    if (!p.password.isEmpty())
+        db.setPassword(p.password);
+    if (!db.open()) {
+        const QString texto = db.lastError().databaseText().trimmed().isEmpty() ? db.lastError().text()
+                                                                                : db.lastError().databaseText();
+        throw DbError(QStringLiteral("Não foi possível conectar ao banco de dados %1 (usuário %2). "
+                                     "Verifique DB_HOST, DB_PORT, DB_NAME e DB_USER em %3 e a senha no "
+                                     "arquivo de senhas do PostgreSQL (.pgpass).\n\n%4")
+                          .arg(p.descricao(), p.user, Settings::path(), texto.trimmed()));
+    }
+    QSqlQuery q(db);
+    const QString tz = p.timezone.isEmpty() ? QStringLiteral("America/Sao_Paulo") : p.timezone;
+    QString tzq = tz;
+    tzq.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QStringList sets = {
+        QStringLiteral("SET statement_timeout = %1").arg(p.statementTimeout * 1000),
+        QStringLiteral("SET lock_timeout = %1").arg(p.lockTimeout * 1000),
+        QStringLiteral("SET TIME ZONE '%1'").arg(tzq),
+    };
+    for (const QString &s : sets) {
+        if (!q.exec(s))
+            throw DbError::de(q.lastError(), s);
+    }
+    return db;
+}
+
+TDM::TDM(QSqlDatabase db, QObject *parent)
+    : QObject(parent), m_con(db), QryServidores(m_con), qryDependentes(m_con), QryEscolaridadeServidor(m_con),
+      Query_UsuarioServidor(m_con), Query_Servidores(m_con), QryConsServidores(m_con), QruConsLotacoes(m_con),
+      QSetores(m_con), QryUnidades(m_con), QryUnidadeSEDE(m_con), qryServidoresOrd(m_con),
+      QryServidoresDesc(m_con), QrySituacaoServidores(m_con), Data(m_con), QryEmailReitoria(m_con)
+{
+    g_tdm = this;
+    configuraDataSets();
+}
+
+std::unique_ptr<TDM> TDM::criaDaConfiguracao()
+{
+    const QString nome = QStringLiteral("rhdesk_main_%1").arg(++g_conexoes);
+    QSqlDatabase db = abreConexao(ParametrosConexao::daConfiguracao(), nome);
+    return std::make_unique<TDM>(db);
+}
+
+TDM::~TDM()
+{
+    if (g_tdm == this)
+        g_tdm = nullptr;
+    if (!m_nomeAcademico.isEmpty())
+        QSqlDatabase::database(m_nomeAcademico, false).close();
+}
+
+TDM &TDM::instancia()
+{
+    if (!g_tdm)
+        throw DbError(QStringLiteral("O módulo de dados não foi criado."));
+    return *g_tdm;
+}
+
+bool TDM::existe() { return g_tdm != nullptr; }
+
+void TDM::configuraDataSets()
+{
+    QryServidores.setSql(QStringLiteral("SELECT * FROM ZENT_VW_SERVIDORES WHERE 0=1"));
+    qryDependentes.setSql(
+        QStringLiteral("SELECT * FROM ZENT_DEPENDENTES WHERE CODSERVIDOR = :CODUSUARIO ORDER BY DATANASCIMENTO"));
+    QryEscolaridadeServidor.setSql(QStringLiteral("SELECT * FROM RECH_VW_ESCOLARSERVIDORES WHERE CODSERVIDOR = "
+                                                  ":CODSERVIDOR AND CODESCOLARIDADE = :CODESCOLARIDADE"));
+    Query_UsuarioServidor.setSql(QStringLiteral("SELECT * FROM ZENT_USUARIOS WHERE CODUSUARIO = :CODUSUARIO"));
+    Query_Servidores.setSql(QStringLiteral("SELECT * FROM ZENT_SERVIDORES WHERE CODSERVIDOR=:CODUSUARIO"));
+    QryConsServidores.setSql(QStringLiteral("SELECT NUMMATRIC,NOME, CODUSUARIO FROM ZENT_VW_SERVIDORES WHERE 0=1"));
+    QruConsLotacoes.setSql(QStringLiteral("SELECT * FROM RECH_VW_LOTACOES"));
+    QSetores.setSql(QStringLiteral("SELECT * FROM ZENT_VW_SETORES WHERE SITUACAO='ATIVO' ORDER BY DESCRICAO2"));
+    QryUnidades.setSql(QStringLiteral("SELECT -1 AS CODUNIDADE, 'TODAS AS UNIDADES' AS NOME, 'TODAS AS UNIDADES' AS "
+                                      "SIGLA UNION ALL SELECT CODUNIDADE, NOME, SIGLA FROM ZENT_UNIDADES ORDER BY 1"));
+    QryUnidadeSEDE.setSql(QStringLiteral(
+        "SELECT NOMEMINISTERIO, NOMESECRETARIA, NOME, SIGLA, "
+        "concat(ENDERECO, ' - ', BAIRRO, ' - CEP ', CEP, ' - ', CIDADE, ' - ', ESTADO, '. Fone: ', TELEFONE, "
+        "' Fax: ', FAX) AS ENDERECO, concat('Fax: ', FAX, ' ', URL) AS FAX_URL "
+        "FROM ZENT_UNIDADES WHERE CODUNIDADE = :CODUNIDADE"));
+    qryServidoresOrd.setSql(QStringLiteral(
+        "SELECT NUMMATRIC, NOME FROM (SELECT 0 AS ORDEM, -1 AS NUMMATRIC, 'TODOS OS SERVIDORES' AS NOME "
+        "UNION ALL SELECT 1, NUMMATRIC, NOME FROM RECH_VW_SERVIDORES) S ORDER BY ORDEM, NOME, NUMMATRIC"));
+    QrySituacaoServidores.setSql(QStringLiteral(
+        "SELECT CODSITUACAO, DESCRICAO FROM (SELECT 0 AS ORDEM, '0' AS CODSITUACAO, "
+        "'<< TODAS AS SITUAÇÕES >>' AS DESCRICAO UNION ALL SELECT 1, CODSITUACAO, DESCRICAO "
+        "FROM RECH_SITUACAOSERVIDORES) S ORDER BY ORDEM, DESCRICAO"));
+    Data.setSql(QStringLiteral(
+        "SELECT S AS SYSDATE, rpad((ARRAY['Janeiro','Fevereiro','Março','Abril','Maio','Junho','Julho','Agosto',"
+        "'Setembro','Outubro','Novembro','Dezembro'])[extract(month FROM S)::integer], 9) AS MES, "
+        "extract(day FROM S)::integer AS DD, extract(month FROM S)::integer AS MM, "
+        "extract(year FROM S)::integer AS YYYY, to_char(S, 'HH12')::integer AS HH, "
+        "extract(minute FROM S)::integer AS MI, floor(extract(second FROM S))::integer AS SS "
+        "FROM (SELECT LOCALTIMESTAMP(0) AS S) T"));
+    QryEmailReitoria.setSql(QStringLiteral("SELECT CODUNIDADE, EMAIL_SERVIDOR_SMTP, EMAIL_PORTA_SMTP, "
+                                           "EMAIL_TIPO_AUTENTICACAO FROM ZENT_UNIDADES WHERE CODUNIDADE = 8"));
+
+    // The dependents and the schooling row follow the current servant.
+    auto dependentes = [this] {
+        qryDependentes.close();
+        if (!QryServidores.isOpen())
+            return;
+        qryDependentes.setParam(QStringLiteral("CODUSUARIO"), QryServidores.hasField(QStringLiteral("CODUSUARIO"))
+                                                                  ? QryServidores.value(QStringLiteral("CODUSUARIO"))
+                                                                  : QVariant());
+        qryDependentes.open();
+    };
+    connect(&QryServidores, &DataSet::afterOpen, this, dependentes);
+    connect(&QryServidores, &DataSet::afterClose, this, [this] { qryDependentes.close(); });
+    connect(&QryServidores, &DataSet::afterScroll, this, [this, dependentes] {
+        if (!QryServidores.isOpen())
+            return;
+        QryEscolaridadeServidor.close();
+        const bool tem = QryServidores.hasField(QStringLiteral("CODUSUARIO")) &&
+                         QryServidores.hasField(QStringLiteral("CODESCOLARIDADE"));
+        QryEscolaridadeServidor.setParam(QStringLiteral("CODSERVIDOR"),
+                                         tem ? QryServidores.value(QStringLiteral("CODUSUARIO")) : QVariant());
+        QryEscolaridadeServidor.setParam(QStringLiteral("CODESCOLARIDADE"),
+                                         tem ? QryServidores.value(QStringLiteral("CODESCOLARIDADE")) : QVariant());
+        QryEscolaridadeServidor.open();
+        if (qryDependentes.isOpen() &&
+            qryDependentes.param(QStringLiteral("CODUSUARIO")) != QryServidores.value(QStringLiteral("CODUSUARIO")))
+            dependentes();
+    });
+    connect(&qryDependentes, &DataSet::beforePost, this, [this] {
+        qryDependentes.setValue(QStringLiteral("CODSERVIDOR"), Query_Servidores.value(QStringLiteral("CODSERVIDOR")));
+    });
+}
+
+void TDM::abreLista(DataSet &ds)
+{
+    if (ds.isOpen())
+        return;
+    if (&ds == &QryServidoresDesc) {
+        abreLista(qryServidoresOrd);
+        QryServidoresDesc.abreComoCopia(qryServidoresOrd, true, 1);
+        return;
+    }
+    ds.open();
+}
+
+void TDM::abreUnidadeSEDE(int codUnidade)
+{
+    QryUnidadeSEDE.close();
+    QryUnidadeSEDE.setParam(QStringLiteral("CODUNIDADE"), codUnidade);
+    QryUnidadeSEDE.open();
+}
+
+QDateTime TDM::agora()
+{
+    Data.close();
+    Data.open();
+    return Data.value(QStringLiteral("SYSDATE")).toDateTime();
+}
+
+QSqlDatabase TDM::academico()
+{
+    if (!m_nomeAcademico.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::database(m_nomeAcademico, false);
+        if (db.isOpen())
+            return db;
+    }
+    m_nomeAcademico = QStringLiteral("rhdesk_qacad_%1").arg(++g_conexoes);
+    const QString driver = Settings::value(chave::QACAD_DRIVER);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_nomeAcademico);
+    if (!db.isValid())
+        throw DbError(QStringLiteral("O driver %1 (QACAD_DRIVER) não está instalado.").arg(driver));
+    const QString fonte = Settings::value(chave::QACAD_DATA_SOURCE);
+    if (driver == QLatin1String("QPSQL")) {
+        // host[:port]/database
+        const qsizetype barra = fonte.indexOf(QLatin1Char('/'));
+        const QString hp = barra >= 0 ? fonte.left(barra) : fonte;
+        db.setDatabaseName(barra >= 0 ? fonte.mid(barra + 1) : QStringLiteral("SISTEMA_ACADEMICO"));
+        const qsizetype dois = hp.lastIndexOf(QLatin1Char(':'));
+        db.setHostName(dois >= 0 ? hp.left(dois) : hp);
+        if (dois >= 0)
+            db.setPort(hp.mid(dois + 1).toInt());
+    } else {
+        db.setDatabaseName(fonte);
+    }
+    db.setUserName(Settings::value(chave::QACAD_USER));
+    const QString senha = Settings::secret(chave::QACAD_PASSWORD);
+    if (!senha.isEmpty())
+        db.setPassword(senha);
+    if (!db.open())
+        throw DbError(QStringLiteral("Não foi possível conectar ao sistema acadêmico (%1, QACAD_DATA_SOURCE):\n%2")
+                          .arg(fonte, db.lastError().databaseText()));
+    return db;
+}
+
+QString TDM::AdicionaEspacos(const QString &texto, int width) { return rh::AdicionaEspacos(texto, width); }
+
+} // namespace rh

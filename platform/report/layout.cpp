@@ -166,9 +166,7 @@ public:
         m_sums.assign(m_levels, std::vector<double>(m_sumFields.size(), 0.0));
         const ColumnLayout &c = r.columns;
         m_columnar = c.count > 1 || c.topSpaceMm > 0 || !c.leftsMm.isEmpty();
-        m_columnWidth = c.widthMm > 0 ? c.widthMm
-                                      : (r.page.contentWidthMm() - c.spacingMm * (std::max(1, c.count) - 1))
-                                            / std::max(1, c.count);
+        m_columnWidth = c.width(r.page.contentWidthMm());
     }
 
     RenderedDocument run();
@@ -602,7 +600,7 @@ void Engine::placeLabel(const Row *row)
     if (m_r.detail.visibleFn && !m_r.detail.visibleFn(ctx))
         return;
     const Instance in = build(m_r.detail, ctx, m_columnWidth);
-    const double x = m_r.page.leftMm + c.left(m_col);
+    const double x = m_r.page.leftMm + c.left(m_col, m_r.page.contentWidthMm());
     m_bodyEmpty = false;
     if (c.down) {
         emit(in, x, m_colY);

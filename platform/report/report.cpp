@@ -21,8 +21,9 @@ PageSetup PageSetup::letter(QPageLayout::Orientation o, double marginMm)
 
 PageSetup PageSetup::custom(double widthMm, double heightMm, double marginMm)
 {
-    PageSetup p = a4(QPageLayout::Portrait, marginMm);
-    p.size = QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    PageSetup p = a4(widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait, marginMm);
+    p.size = QPageSize(QSizeF(std::min(widthMm, heightMm), std::max(widthMm, heightMm)), QPageSize::Millimeter,
+                       QString(), QPageSize::ExactMatch);
     return p;
 }
 
@@ -190,11 +191,17 @@ Element &Element::aligned(Qt::Alignment a)
     return *this;
 }
 
-double ColumnLayout::left(int column) const
+double ColumnLayout::width(double contentWidthMm) const
+{
+    const int n = std::max(1, count);
+    return widthMm > 0 ? widthMm : (contentWidthMm - spacingMm * (n - 1)) / n;
+}
+
+double ColumnLayout::left(int column, double contentWidthMm) const
 {
     if (column < leftsMm.size())
         return leftsMm.at(column);
-    return column * (widthMm + spacingMm);
+    return column * (width(contentWidthMm) + spacingMm);
 }
 
 Group &Report::addGroup(const QString &field)

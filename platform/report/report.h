@@ -48,7 +48,7 @@ struct PageSetup
 
     static PageSetup a4(QPageLayout::Orientation o = QPageLayout::Portrait, double marginMm = 6.35);
     static PageSetup letter(QPageLayout::Orientation o = QPageLayout::Portrait, double marginMm = 6.35);
-    // Paper given by its portrait width and height in millimetres.
+    // Paper of this width and height in millimetres (wider than high: landscape).
     static PageSetup custom(double widthMm, double heightMm, double marginMm = 0);
     PageSetup &margins(double top, double bottom, double left, double right);
 
@@ -168,7 +168,9 @@ struct ColumnLayout
     bool down = false;
     double topSpaceMm = 0;              // empty band at the top of each page's columns
 
-    double left(int column) const;
+    double width(double contentWidthMm) const;
+    // Offset of a column from the left margin.
+    double left(int column, double contentWidthMm) const;
 };
 
 struct Group

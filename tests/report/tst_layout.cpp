@@ -1,0 +1,411 @@
+// Layout of reports, asserted on the RenderedDocument.
+#include "platform/report/format.h"
+#include "platform/report/measure.h"
+#include "platform/report/report.h"
+#include "support/testdb.h"
+
+#include <QTest>
+#include <QTextDocument>
+
+using namespace rh::report;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// Rows of (UNIDADE, NOME, VALOR): campus A has 2 rows, B 3, C 1.
+VectorSource servants()
+{
+    QList<QVariantList> rows = {
+        {S("A"), S("ANA"), 10.5},  {S("A"), S("BRUNO"), 2.0},  {S("B"), S("CARLA"), 1.0},
+        {S("B"), S("DIEGO"), 1.0}, {S("B"), S("ELISA"), 1.25}, {S("C"), S("FABIO"), 7.0},
+    };
+    return VectorSource({S("UNIDADE"), S("NOME"), S("VALOR")}, rows);
+}
+
+VectorSource names(int n)
+{
+    QList<QVariantList> rows;
+    for (int i = 1; i <= n; ++i)
+        rows << QVariantList{S("N%1").arg(i)};
+    return VectorSource({S("NOME")}, rows);
+}
+
+Report listReport()
+{
+    Report r;
+    r.page = PageSetup::a4(QPageLayout::Portrait, 10);
+    r.printTime = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+    r.pageHeader.heightMm = 10;
+    r.pageHeader.add(Element::label({0, 0, 190, 6}, S("RELAÇÃO")).withFont(Font::sans(12, true)));
+    r.detail.heightMm = 5;
+    r.detail.add(Element::count({0, 0, 10, 5}, 0));
+    r.detail.add(Element::data({12, 0, 100, 5}, S("NOME")));
+    r.pageFooter.heightMm = 6;
+    r.pageFooter.add(Element::system({150, 1, 40, 4}, SysVar::PageNofM, S("Pág.: %1 de %2")));
+    return r;
+}
+
+int indexOf(const QStringList &texts, const QString &t, int from = 0)
+{
+    return int(texts.indexOf(t, from));
+}
+
+} // namespace
+
+class TstLayout : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void groupsWithCountsSumsAndNewPage()
+    {
+        Report r = listReport();
+        Group &g = r.addGroup(S("UNIDADE"));
+        g.newPage = true;
+        g.header.heightMm = 6;
+        g.header.add(Element::data({0, 0, 60, 5}, S("UNIDADE")).computed([](const RowContext &c) {
+            return S("UNIDADE ") + c.text(S("UNIDADE"));
+        }));
+        g.footer.heightMm = 6;
+        g.footer.add(Element::count({0, 0, 40, 5}, 0).formatted([](const QVariant &v) { return S("Qtd: ") + v.toString(); }));
+        g.footer.add(Element::sum({50, 0, 40, 5}, S("VALOR"), 0).formatted(fmt::number(2)));
+        r.summary.heightMm = 6;
+        r.summary.add(Element::count({0, 0, 40, 5}).formatted([](const QVariant &v) { return S("Total: ") + v.toString(); }));
+        r.summary.add(Element::sum({50, 0, 40, 5}, S("VALOR")).formatted(fmt::number(2)));
+        VectorSource rows = servants();
+        const RenderedDocument doc = r.render(rows);
+
+        QCOMPARE(doc.pageCount(), 3);
+        const QStringList p1 = doc.pages[0].texts(), p2 = doc.pages[1].texts(), p3 = doc.pages[2].texts();
+        QCOMPARE(p1, (QStringList{S("RELAÇÃO"), S("UNIDADE A"), S("1"), S("ANA"), S("2"), S("BRUNO"), S("Qtd: 2"),
+                                  S("12,50"), S("Pág.: 1 de 3")}));
+        // The running number restarts with each group; totals are per group.
+        QCOMPARE(p2.mid(1, 8), (QStringList{S("UNIDADE B"), S("1"), S("CARLA"), S("2"), S("DIEGO"), S("3"), S("ELISA"),
+                                           S("Qtd: 3")}));
+        QVERIFY(p2.contains(S("3,25")));
+        QVERIFY(p3.contains(S("Qtd: 1")));
+        QVERIFY(p3.contains(S("7,00")));
+        // The grand total covers every group and comes after the last footer.
+        QVERIFY(indexOf(p3, S("Total: 6")) > indexOf(p3, S("Qtd: 1")));
+        QVERIFY(p3.contains(S("22,75")));
+        QCOMPARE(p3.last(), S("Pág.: 3 de 3"));
+    }
+
+    void runningCount_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("per group") << 0 << QStringList{S("1"), S("2"), S("1"), S("2"), S("3"), S("1")};
+        QTest::newRow("whole report") << -1 << QStringList{S("1"), S("2"), S("3"), S("4"), S("5"), S("6")};
+    }
+    void runningCount()
+    {
+        QFETCH(int, level);
+        QFETCH(QStringList, numbers);
+        Report r;
+        r.addGroup(S("UNIDADE"));
+        r.detail.heightMm = 5;
+        r.detail.add(Element::count({0, 0, 10, 5}, level));
+        VectorSource rows = servants();
+        QCOMPARE(r.render(rows).texts(), numbers);
+    }
+
+    void groupBreakByFunctionAndNestedLevels()
+    {
+        // Outer group by the first letter of a computed key, inner by campus.
+        Report r;
+        Group &outer = r.addGroup([](const Row &row) { return QVariant(row.value(S("UNIDADE")).toString() < S("C")); });
+        outer.footer.heightMm = 5;
+        outer.footer.add(Element::count({0, 0, 30, 5}, 0).formatted([](const QVariant &v) { return S("outer ") + v.toString(); }));
+        Group &inner = r.addGroup(S("UNIDADE"));
+        inner.footer.heightMm = 5;
+        inner.footer.add(Element::count({0, 0, 30, 5}, 1).formatted([](const QVariant &v) { return S("inner ") + v.toString(); }));
+        VectorSource rows = servants();
+        QCOMPARE(r.render(rows).texts(),
+                 (QStringList{S("inner 2"), S("inner 3"), S("outer 5"), S("inner 1"), S("outer 1")}));
+    }
+
+    void detailThatDoesNotFitMovesToNextPage()
+    {
+        Report r = listReport();
+        r.page = PageSetup::custom(100, 60, 5); // 50 mm of body, 10 of header, 6 of footer
+        r.detail.heightMm = 7;
+        VectorSource rows = names(12);
+        const RenderedDocument doc = r.render(rows);
+        // 34 mm of body per page: 4 rows of 7 mm each.
+        QCOMPARE(doc.pageCount(), 3);
+        QCOMPARE(doc.pageOf(S("N4")), 0);
+        QCOMPARE(doc.pageOf(S("N5")), 1);
+        QCOMPARE(doc.pageOf(S("N12")), 2);
+        for (const Page &p : doc.pages)
+            for (const TextItem &t : p.textItems())
+                QVERIFY2(t.rect.bottom() <= 60 - 5 + 1e-6, qPrintable(t.text));
+        QCOMPARE(doc.pages[1].texts().last(), S("Pág.: 2 de 3"));
+    }
+
+    void memoGrowsBandAndPushesElementsBelow()
+    {
+        Report r;
+        r.page = PageSetup::a4(QPageLayout::Portrait, 10);
+        r.detail.heightMm = 12;
+        r.detail.add(Element::memo({0, 0, 40, 5}, S("TEXTO")));
+        r.detail.add(Element::label({0, 6, 40, 5}, S("abaixo")));
+        r.detail.add(Element::label({50, 0, 40, 5}, S("ao lado")));
+        r.detail.add(Element::box({0, 0, 100, 12}).stretching());
+        const QString longText = S("palavra ").repeated(40).trimmed();
+        VectorSource rows(QStringList{S("TEXTO")}, {{longText}, {S("curto")}});
+        const RenderedDocument doc = r.render(rows);
+        const QList<TextItem> items = doc.pages[0].textItems();
+        QStringList memoLines;
+        double lastMemoBottom = 0;
+        for (const TextItem &t : items)
+            if (t.text.startsWith(S("palavra"))) {
+                memoLines << t.text;
+                QVERIFY(textWidthMm(t.text, t.font) <= 40 + 1e-6);
+                lastMemoBottom = t.rect.bottom();
+            }
+        QVERIFY(memoLines.size() > 3);
+        QCOMPARE(memoLines.join(u' '), longText); // nothing lost or repeated
+        const TextItem *below = doc.pages[0].findText(S("abaixo"));
+        const TextItem *beside = doc.pages[0].findText(S("ao lado"));
+        QVERIFY(below && beside);
+        QVERIFY(below->rect.top() >= lastMemoBottom - 1e-6);
+        QCOMPARE(beside->rect.top(), 10.0);
+        // The second row starts below the grown first one, and the frame grew with it.
+        const TextItem *second = doc.pages[0].findText(S("curto"));
+        QVERIFY(second->rect.top() >= below->rect.bottom() - 1e-6);
+        const auto frame = std::find_if(doc.pages[0].items.cbegin(), doc.pages[0].items.cend(),
+                                        [](const Item &it) { return std::holds_alternative<BoxItem>(it); });
+        QVERIFY(frame != doc.pages[0].items.cend());
+        QVERIFY(std::get<BoxItem>(*frame).rect.bottom() >= below->rect.bottom() - 1e-6);
+    }
+
+    void memoTallerThanPageSplitsBetweenLines()
+    {
+        Report r;
+        r.page = PageSetup::custom(100, 80, 10);
+        r.pageHeader.heightMm = 8;
+        r.pageHeader.add(Element::label({0, 0, 80, 5}, S("CABEÇALHO")));
+        r.detail.heightMm = 5;
+        r.detail.add(Element::memo({0, 0, 80, 5}, S("TEXTO")));
+        QStringList lines;
+        for (int i = 1; i <= 40; ++i)
+            lines << S("linha %1").arg(i);
+        VectorSource rows(QStringList{S("TEXTO")}, {{lines.join(u'\n')}});
+        const RenderedDocument doc = r.render(rows);
+        QVERIFY(doc.pageCount() >= 3);
+        QStringList printed;
+        for (const Page &p : doc.pages) {
+            QCOMPARE(p.texts().first(), S("CABEÇALHO"));
+            for (const TextItem &t : p.textItems()) {
+                if (!t.text.startsWith(S("linha")))
+                    continue;
+                printed << t.text;
+                QVERIFY(t.rect.top() >= 18 - 1e-6);
+                QVERIFY(t.rect.bottom() <= 70 + 1e-6);
+            }
+        }
+        QCOMPARE(printed, lines);
+    }
+
+    void richTextGrowsAndSplitsAcrossPages()
+    {
+        Report r;
+        r.page = PageSetup::custom(100, 80, 10);
+        r.detail.heightMm = 5;
+        QString html = S("<p><b>Declaração</b></p>");
+        for (int i = 1; i <= 30; ++i)
+            html += S("<p>parágrafo %1</p>").arg(i);
+        r.detail.add(Element::richText({0, 0, 80, 5}, html));
+        r.summary.heightMm = 5;
+        r.summary.add(Element::label({0, 0, 80, 5}, S("FIM")));
+        VectorSource rows(QStringList{S("X")}, {{1}});
+        const RenderedDocument doc = r.render(rows);
+        QVERIFY(doc.pageCount() >= 2);
+        QString all;
+        double total = 0;
+        for (const Page &p : doc.pages)
+            for (const Item &it : p.items)
+                if (const auto *rt = std::get_if<RichTextItem>(&it)) {
+                    all += rt->plainText + u' ';
+                    total += rt->rect.height();
+                    QVERIFY(rt->rect.bottom() <= 70 + 1e-6);
+                }
+        QVERIFY(all.startsWith(S("Declaração parágrafo 1 ")));
+        QVERIFY(all.contains(S("parágrafo 30")));
+        // Each paragraph appears exactly once: no line cut in two or repeated.
+        for (int i = 1; i <= 30; ++i)
+            QCOMPARE(all.count(S("parágrafo %1 ").arg(i)), 1);
+        QCOMPARE(doc.pageOf(S("FIM")), doc.pageCount() - 1);
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        // Hanging-folder sheet: 4 columns of 8 labels.
+        QTest::newRow("down, first") << true << S("N1") << 0 << 0 << 0;
+        QTest::newRow("down, 8th ends column 1") << true << S("N8") << 0 << 0 << 7;
+        QTest::newRow("down, 9th starts column 2") << true << S("N9") << 0 << 1 << 0;
+        QTest::newRow("down, 32nd") << true << S("N32") << 0 << 3 << 7;
+        QTest::newRow("down, 33rd on page 2") << true << S("N33") << 1 << 0 << 0;
+        QTest::newRow("across, 2nd beside 1st") << false << S("N2") << 0 << 1 << 0;
+        QTest::newRow("across, 5th starts row 2") << false << S("N5") << 0 << 0 << 1;
+        QTest::newRow("across, 33rd on page 2") << false << S("N33") << 1 << 0 << 0;
+    }
+    void labels()
+    {
+        QFETCH(bool, down);
+        QFETCH(QString, label);
+        QFETCH(int, page);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        Report r;
+        r.page = PageSetup::a4(QPageLayout::Portrait).margins(18, 0.1, 16, 10);
+        r.columns.count = 4;
+        r.columns.widthMm = 46;
+        r.columns.down = down;
+        r.detail.heightMm = 34.7;
+        r.detail.add(Element::data({2, 3, 40, 5}, S("NOME")));
+        VectorSource rows = names(40);
+        const RenderedDocument doc = r.render(rows);
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.pages[0].textItems().size(), 32);
+        QCOMPARE(doc.pageOf(label), page);
+        const TextItem *t = doc.pages[page].findText(label);
+        QVERIFY(t);
+        QCOMPARE(t->rect.left(), 16 + 46.0 * column + 2);
+        QCOMPARE(t->rect.top(), 18 + 34.7 * row + 3);
+    }
+
+    void labelSheetWithExplicitColumnsAndTopSpace()
+    {
+        // Name labels: two columns at 4 and 111 mm from the paper's edge,
+        // 13 mm left empty at the top, ten rows of 25.4 mm.
+        Report r;
+        r.page = PageSetup::letter().margins(0, 0, 4, 4);
+        r.columns.count = 2;
+        r.columns.leftsMm = {0, 107};
+        r.columns.widthMm = 101;
+        r.columns.topSpaceMm = 13;
+        r.detail.heightMm = 25.4;
+        r.detail.add(Element::data({5, 5.3, 93.7, 14.3}, S("NOME")).withFont(Font{S("Arial"), 16, true}).wrapped(false));
+        VectorSource rows = names(21);
+        const RenderedDocument doc = r.render(rows);
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.pages[0].textItems().size(), 20);
+        const TextItem *n2 = doc.pages[0].findText(S("N2"));
+        QCOMPARE(n2->rect.left(), 4 + 107 + 5.0);
+        QCOMPARE(n2->rect.top(), 13 + 5.3);
+        QCOMPARE(doc.pages[1].findText(S("N21"))->rect.top(), 13 + 5.3);
+    }
+
+    void beforePrintSeesLabelPosition()
+    {
+        Report r;
+        r.columns.count = 2;
+        r.columns.down = true;
+        r.page = PageSetup::custom(100, 50, 0);
+        r.detail.heightMm = 25;
+        r.detail.add(Element::data({0, 0, 40, 5}, S("NOME")));
+        r.detail.beforePrint = [](const RowContext &c, std::vector<Element> &els) {
+            els[0].rect.translate(c.labelOnPage, 0); // move right by its position on the page
+        };
+        VectorSource rows = names(5);
+        const RenderedDocument doc = r.render(rows);
+        QCOMPARE(doc.pages[0].findText(S("N3"))->rect.left(), 50 + 3.0);
+        QCOMPARE(doc.pages[1].findText(S("N5"))->rect.left(), 1.0);
+    }
+
+    void rotatedTextKeepsItsBox()
+    {
+        Report r;
+        r.detail.heightMm = 40;
+        r.detail.add(Element::data({0, 0, 5, 30}, S("NOME")).rotated(90).withFont(Font::mono(9, true)));
+        VectorSource rows = names(1);
+        const RenderedDocument doc = r.render(rows);
+        const TextItem t = doc.pages[0].textItems().first();
+        QCOMPARE(t.rotation, 90);
+        QCOMPARE(t.rect, QRectF(10, 10, 5, 30));
+    }
+
+    void callbacksHideAndReplaceTextPerRow()
+    {
+        // The sector is printed empty for some situations; the campus in capitals.
+        Report r;
+        r.detail.heightMm = 5;
+        r.detail.add(Element::data({0, 0, 40, 5}, S("NOMESETOR")).visibleWhen([](const RowContext &c) {
+            return !QStringList{S("I"), S("7"), S("E"), S("R"), S("F")}.contains(c.text(S("SITUACAO")));
+        }));
+        r.detail.add(Element::data({50, 0, 40, 5}, S("UNIDADE")).formatted(fmt::upper()));
+        VectorSource rows(QStringList{S("NOMESETOR"), S("SITUACAO"), S("UNIDADE")},
+                          {{S("DIREÇÃO"), S("A"), S("câmpus são josé")}, {S("ENSINO"), S("E"), S("reitoria")}});
+        QCOMPARE(r.render(rows).texts(), (QStringList{S("DIREÇÃO"), S("CÂMPUS SÃO JOSÉ"), S("REITORIA")}));
+    }
+
+    void subReportPrintsChildRowsUnderEachMaster()
+    {
+        Report r;
+        r.detail.heightMm = 5;
+        r.detail.add(Element::data({0, 0, 40, 5}, S("NOME")));
+        SubReport &deps = r.addSubReport([](const RowContext &c) -> std::unique_ptr<RowSource> {
+            QList<QVariantList> rows;
+            for (int i = 1; i <= c.value(S("DEPS")).toInt(); ++i)
+                rows << QVariantList{c.text(S("NOME")) + S("-dep%1").arg(i)};
+            return std::make_unique<VectorSource>(QStringList{S("NOMEDEPENDENTE")}, rows);
+        });
+        deps.header.heightMm = 5;
+        deps.header.add(Element::label({0, 0, 60, 5}, S("NOME DO DEPENDENTE")));
+        deps.detail.heightMm = 5;
+        deps.detail.add(Element::data({0, 0, 60, 5}, S("NOMEDEPENDENTE")));
+        deps.detail.add(Element::data({70, 0, 30, 5}, S("NOME"))); // master field seen from a child row
+        VectorSource rows(QStringList{S("NOME"), S("DEPS")}, {{S("ANA"), 2}, {S("RUI"), 0}});
+        QCOMPARE(r.render(rows).texts(),
+                 (QStringList{S("ANA"), S("NOME DO DEPENDENTE"), S("ANA-dep1"), S("ANA"), S("ANA-dep2"), S("ANA"),
+                              S("RUI"), S("NOME DO DEPENDENTE")}));
+    }
+
+    void emptySourceCanPrintOneBlankDetail_data()
+    {
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("blank card") << true << QStringList{S("T"), S("NOME SERVIDOR"), S("FIM")};
+        QTest::newRow("no detail") << false << QStringList{S("T"), S("FIM")};
+    }
+    void emptySourceCanPrintOneBlankDetail()
+    {
+        QFETCH(bool, blank);
+        QFETCH(QStringList, texts);
+        Report r;
+        r.blankDetailWhenEmpty = blank;
+        r.title.heightMm = 5;
+        r.title.add(Element::label({0, 0, 10, 5}, S("T")));
+        r.detail.heightMm = 10;
+        r.detail.add(Element::label({0, 0, 40, 4}, S("NOME SERVIDOR")));
+        r.detail.add(Element::data({0, 4, 40, 5}, S("NOME")));
+        r.summary.heightMm = 5;
+        r.summary.add(Element::label({0, 0, 10, 5}, S("FIM")));
+        VectorSource rows(QStringList{S("NOME")}, {});
+        const RenderedDocument doc = r.render(rows);
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.texts(), texts);
+    }
+
+    void systemVariables()
+    {
+        Report r = listReport();
+        r.pageHeader.add(Element::system({0, 6, 60, 4}, SysVar::Date, S("Data: %1")));
+        r.pageHeader.add(Element::system({60, 6, 60, 4}, SysVar::Time));
+        r.pageHeader.add(Element::system({120, 6, 60, 4}, SysVar::PageNumber, S("Pág.: %1")));
+        VectorSource rows = names(1);
+        const QStringList t = r.render(rows).texts();
+        QVERIFY(t.contains(S("Data: 05/03/2024")));
+        QVERIFY(t.contains(S("14:07:09")));
+        QVERIFY(t.contains(S("Pág.: 1")));
+    }
+};
+RH_TEST(TstLayout)
+#include "tst_layout.moc"

@@ -1,0 +1,255 @@
+// Export files read back: CSV parsed, XLSX and DOCX unzipped.
+#include "platform/export/csvwriter.h"
+#include "platform/export/docxwriter.h"
+#include "platform/export/exportwriter.h"
+#include "platform/export/ziparchive.h"
+#include "support/testdb.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace rh::exporting;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// RFC 4180 reader: quoted fields may hold separators, doubled quotes and line breaks.
+QList<QStringList> parseCsv(const QString &text, QChar sep)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == sep) {
+            row << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+QList<Column> columns()
+{
+    return {{S("MATRICULA"), S("Matrícula"), ColumnType::Text},
+            {S("NOME"), S("Nome"), ColumnType::Text},
+            {S("SALARIO"), S("Salário"), ColumnType::Number},
+            {S("DTADMISSAO"), S("Admissão"), ColumnType::Date},
+            {S("QTD"), S("Qtd"), ColumnType::Auto}};
+}
+
+QString writeFile(Target target, const ExportOptions &options, const QList<QVariantList> &rows,
+                  const QList<Column> &cols = columns())
+{
+    auto w = makeWriter(target, options);
+    w->begin(cols);
+    for (const QVariantList &r : rows)
+        w->row(r);
+    w->end();
+    return w->filePath();
+}
+
+} // namespace
+
+class TstWriters : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { DocxWriter::forgetLastDocument(); }
+
+    void csvRoundTripsNastyValues_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("value");
+        for (const QString &sep : {S(";"), S(","), S("\t")}) {
+            const QByteArray p = sep == S("\t") ? QByteArray("tab") : sep.toUtf8();
+            QTest::newRow(p + " separator inside") << sep << S("a") + sep + S("b");
+            QTest::newRow(p + " quotes") << sep << S("diz \"olá\" e \"\"");
+            QTest::newRow(p + " CR LF") << sep << S("linha 1\r\nlinha 2\nlinha 3\r");
+            QTest::newRow(p + " accents") << sep << S("JOÃO D'ÁVILA ÇÉÜ €");
+            QTest::newRow(p + " leading zeros") << sep << S("00123");
+            QTest::newRow(p + " only a quote") << sep << S("\"");
+        }
+    }
+    void csvRoundTripsNastyValues()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        ExportOptions o;
+        o.path = dir.filePath(S("lista"));
+        o.separator = separator;
+        const QString path = writeFile(Target::Csv, o,
+                                       {{value, S("fim"), 1.5, QDate(2020, 12, 31), 3}, {S("x"), value, QVariant(), QVariant(), 4}});
+        QCOMPARE(path, dir.filePath(S("lista.csv")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QStringList> rows = parseCsv(QString::fromUtf8(f.readAll()), separator.at(0));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0], (QStringList{S("Matrícula"), S("Nome"), S("Salário"), S("Admissão"), S("Qtd")}));
+        QCOMPARE(rows[1], (QStringList{value, S("fim"), S("1,5"), S("31/12/2020"), S("3")}));
+        QCOMPARE(rows[2], (QStringList{S("x"), value, QString(), QString(), S("4")}));
+    }
+
+    void csvInWindowsCodePage()
+    {
+        QTemporaryDir dir;
+        ExportOptions o;
+        o.path = dir.filePath(S("l.csv"));
+        o.encoding = TextEncoding::Windows1252;
+        const QString path = writeFile(Target::Csv, o, {{S("AÇÃO €“x”"), S("漢"), 1, QVariant(), 2}},
+                                       {{S("A"), S("A")}, {S("B"), S("B")}});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("A;B\r\nA\xC7\xC3O \x80\x93x\x94;?\r\n"));
+    }
+
+    void xlsxKeepsTextNumbersAndDates()
+    {
+        QTemporaryDir dir;
+        ExportOptions o;
+        o.path = dir.filePath(S("planilha"));
+        const QString path = writeFile(Target::Xlsx, o,
+                                       {{S("00123"), S("ANA & <B>"), 12.5, QDate(2020, 12, 31), 7},
+                                        {S("0042"), QVariant(), S("1234.56"), S("2021-01-02"), QVariant()}});
+        QCOMPARE(path, dir.filePath(S("planilha.xlsx")));
+        const QString sheet = QString::fromUtf8(readZipEntry(path, S("xl/worksheets/sheet1.xml")));
+        const QString shared = QString::fromUtf8(readZipEntry(path, S("xl/sharedStrings.xml")));
+        QVERIFY(!sheet.isEmpty());
+        // A cell's text, whether kept inline or in the shared table.
+        auto cellText = [&](const QString &ref) -> QString {
+            const QRegularExpression cell(S("<c r=\"%1\"([^>]*)>(.*?)</c>").arg(ref));
+            const auto m = cell.match(sheet);
+            if (!m.hasMatch())
+                return S("<none>");
+            const QString attrs = m.captured(1), body = m.captured(2);
+            if (attrs.contains(S("t=\"s\""))) {
+                const int idx = QRegularExpression(S("<v>(\\d+)</v>")).match(body).captured(1).toInt();
+                QStringList items;
+                auto it = QRegularExpression(S("<si><t[^>]*>(.*?)</t></si>")).globalMatch(shared);
+                while (it.hasNext())
+                    items << it.next().captured(1);
+                return S("s:") + items.value(idx);
+            }
+            if (attrs.contains(S("t=\"inlineStr\"")))
+                return S("s:") + QRegularExpression(S("<t[^>]*>(.*?)</t>")).match(body).captured(1);
+            return S("n:") + QRegularExpression(S("<v>(.*?)</v>")).match(body).captured(1);
+        };
+        QCOMPARE(cellText(S("A1")), S("s:Matrícula"));
+        QCOMPARE(cellText(S("A2")), S("s:00123"));
+        QCOMPARE(cellText(S("B2")), S("s:ANA &amp; &lt;B&gt;"));
+        QCOMPARE(cellText(S("C2")), S("n:12.5"));
+        QCOMPARE(cellText(S("D2")), S("s:31/12/2020"));
+        QCOMPARE(cellText(S("E2")), S("n:7"));
+        QCOMPARE(cellText(S("A3")), S("s:0042"));
+        QCOMPARE(cellText(S("B3")), S("<none>"));
+        QCOMPARE(cellText(S("C3")), S("n:1234.56"));
+        QCOMPARE(cellText(S("D3")), S("s:02/01/2021"));
+        // The header row uses a bold style and the data rows do not.
+        const QString headerStyle = QRegularExpression(S("<c r=\"A1\"[^>]* s=\"(\\d+)\"")).match(sheet).captured(1);
+        QVERIFY(!headerStyle.isEmpty());
+        QVERIFY(!QRegularExpression(S("<c r=\"A2\"[^>]* s=\"")).match(sheet).hasMatch());
+        const QString styles = QString::fromUtf8(readZipEntry(path, S("xl/styles.xml")));
+        const QString fonts = QRegularExpression(S("<fonts[^>]*>(.*?)</fonts>"), QRegularExpression::DotMatchesEverythingOption)
+                                  .match(styles).captured(1);
+        QVERIFY(fonts.contains(S("<b/>")));
+    }
+
+    void docxHasTitleBoldHeaderAndRows()
+    {
+        QTemporaryDir dir;
+        ExportOptions o;
+        o.path = dir.filePath(S("tabela"));
+        o.title = S("SERVIDORES & CIA");
+        const QString path = writeFile(Target::Docx, o, {{S("00123"), S("ANA\nMARIA"), 12.5, QDate(2020, 12, 31), 7}});
+        QCOMPARE(path, dir.filePath(S("tabela.docx")));
+        QVERIFY(!readZipEntry(path, S("[Content_Types].xml")).isEmpty());
+        const QString doc = QString::fromUtf8(readZipEntry(path, S("word/document.xml")));
+        QCOMPARE(doc.count(S("<w:tbl>")), 1);
+        QVERIFY(doc.indexOf(S("SERVIDORES &amp; CIA")) < doc.indexOf(S("<w:tbl>")));
+        const QStringList rows = doc.split(S("<w:tr>")).mid(1);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].count(S("<w:b/>")), 5);
+        QVERIFY(rows[0].contains(S(">Admissão<")));
+        QCOMPARE(rows[1].count(S("<w:b/>")), 0);
+        for (const QString &v : {S(">00123<"), S(">ANA</w:t><w:br/><w:t xml:space=\"preserve\">MARIA<"), S(">12,5<"),
+                                 S(">31/12/2020<"), S(">7<")})
+            QVERIFY2(rows[1].contains(v), qPrintable(v));
+    }
+
+    void docxAppendsToTheLastDocumentOfTheRun()
+    {
+        QTemporaryDir dir;
+        ExportOptions first;
+        first.path = dir.filePath(S("a"));
+        first.title = S("PRIMEIRA");
+        const QString path = writeFile(Target::Docx, first, {{S("1"), S("ANA"), 1, QVariant(), 1}});
+        ExportOptions second;
+        second.path = dir.filePath(S("b"));
+        second.title = S("SEGUNDA");
+        second.appendToLast = true;
+        QCOMPARE(writeFile(Target::Docx, second, {{S("2"), S("RUI"), 2, QVariant(), 2}}), path);
+        QVERIFY(!QFile::exists(dir.filePath(S("b.docx"))));
+        const QString doc = QString::fromUtf8(readZipEntry(path, S("word/document.xml")));
+        QCOMPARE(doc.count(S("<w:tbl>")), 2);
+        QVERIFY(doc.indexOf(S("PRIMEIRA")) < doc.indexOf(S("ANA")));
+        QVERIFY(doc.indexOf(S("ANA")) < doc.indexOf(S("SEGUNDA")));
+        QVERIFY(doc.indexOf(S("SEGUNDA")) < doc.indexOf(S("RUI")));
+        QVERIFY(doc.indexOf(S("RUI")) < doc.indexOf(S("<w:sectPr")));
+        QCOMPARE(doc.count(S("<w:body>")), 1);
+        // A new document when asked for one.
+        ExportOptions third = second;
+        third.appendToLast = false;
+        third.path = dir.filePath(S("c"));
+        const QString other = writeFile(Target::Docx, third, {});
+        QCOMPARE(QString::fromUtf8(readZipEntry(other, S("word/document.xml"))).count(S("<w:tbl>")), 1);
+    }
+
+    void unwritablePathIsNamedInTheError_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::newRow("csv") << int(Target::Csv);
+        QTest::newRow("xlsx") << int(Target::Xlsx);
+        QTest::newRow("docx") << int(Target::Docx);
+    }
+    void unwritablePathIsNamedInTheError()
+    {
+        QFETCH(int, target);
+        ExportOptions o;
+        o.path = S("/nonexistent-folder/lista");
+        try {
+            writeFile(Target(target), o, {{S("1"), S("ANA"), 1, QVariant(), 1}});
+            QFAIL("no error");
+        } catch (const ExportError &e) {
+            QVERIFY2(e.message().contains(S("/nonexistent-folder/lista")), qPrintable(e.message()));
+        }
+    }
+};
+RH_TEST(TstWriters)
+#include "tst_writers.moc"

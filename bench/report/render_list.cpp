@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     Report r;
     r.page = PageSetup::a4(QPageLayout::Landscape, 6.35);
     const double w = r.page.contentWidthMm();
-    r.pageHeader.heightMm = 30;
+    r.pageHeader.heightMm = 31.5;
     const QStringList heading = {S("MINISTÉRIO DA EDUCAÇÃO"), S("SECRETARIA DE EDUCAÇÃO PROFISSIONAL E TECNOLÓGICA"),
                                  S("INSTITUTO FEDERAL"), S("Rua das Flores, 100 - Centro")};
     for (int i = 0; i < heading.size(); ++i)

@@ -1,0 +1,85 @@
+#pragma once
+// Binder: ties editing widgets to the fields of one DataSet.
+//
+// Each widget shows its field of the current row, is editable only while the
+// DataSet is inserting or editing, and writes its text back to the field when it
+// changes and again before every post (programmatic edits produce no focus change,
+// so focus is never what triggers a write). Empty texts become NULL.
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace rh {
+
+class DataSet;
+
+class Binder : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Caixa { Normal, Maiusculas };
+
+    explicit Binder(DataSet &ds, QObject *parent = nullptr);
+    ~Binder() override;
+
+    DataSet &dataSet() const { return *m_ds; }
+
+    // Text box: at most the field's size in characters; Maiusculas turns letters
+    // into capitals as they are typed. Integer fields accept only digits (and a sign).
+    QLineEdit *texto(QLineEdit *w, const QString &campo, Caixa caixa = Caixa::Normal);
+    // Date box dd/mm/yyyy; the empty mask "  /  /    " is NULL.
+    QLineEdit *data(QLineEdit *w, const QString &campo);
+    // Drop-down over a list: shows `campoTexto` of each row of `lista` and stores its
+    // `campoChave` in the field. The items follow the list every time it opens.
+    QComboBox *lookup(QComboBox *w, const QString &campo, DataSet &lista, const QString &campoChave,
+                      const QString &campoTexto);
+    // Drop-down of fixed items storing the chosen text.
+    QComboBox *fixo(QComboBox *w, const QString &campo, const QStringList &itens);
+    // Check box storing one of two values.
+    QCheckBox *marca(QCheckBox *w, const QString &campo, const QVariant &marcado, const QVariant &desmarcado);
+    // Multi-line text.
+    QPlainTextEdit *memo(QPlainTextEdit *w, const QString &campo);
+
+    // Writes every widget to its field (only while inserting or editing). Runs by
+    // itself before every post; a window calls it before checking its fields.
+    // Throws ErroValidacao for a date box holding an impossible date.
+    void gravaTodos();
+    // Shows the current row in every widget and applies the editable state.
+    void carregaTodos();
+
+    // Text of a date box as the field value: null for an empty mask, invalid QVariant
+    // (with ok=false) for an incomplete or impossible date.
+    static QVariant valorDeData(const QString &texto, bool *ok);
+
+private:
+    struct Ligacao
+    {
+        QPointer<QWidget> widget;
+        QString campo;
+        std::function<void()> carrega;          // field -> widget
+        std::function<void(bool estrito)> grava; // widget -> field
+        std::function<void(bool)> habilita;
+    };
+    Ligacao &adiciona(QWidget *w, const QString &campo);
+    void aoMudarWidget(Ligacao *l);
+    void aplicaEstado();
+    void carrega(Ligacao &l);
+    void escreve(const QString &campo, const QVariant &v);
+
+    DataSet *m_ds;
+    std::vector<std::unique_ptr<Ligacao>> m_ligacoes;
+    bool m_carregando = false;
+    bool m_gravando = false;
+};
+
+} // namespace rh

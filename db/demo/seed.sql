@@ -737,10 +737,10 @@ SELECT :size + d.n, 'T', 4, 40, 'D', 'I', '01', TIMESTAMP '2010-03-01', 'A', d.c
 INSERT INTO ZENT_AUTAPLICACOES (CODAPLICACAO, CODUSUARIO, DTAUTORIZACAO, PARAMETRO, PERFIL)
 SELECT 1, :size + d.n, TIMESTAMP '2024-01-02', d.parametro, d.perfil FROM demo_users d;
 
--- Functional ID card copies already issued.
+-- The functional ID card copy each person holds now.
 INSERT INTO ACCS_VIASCARTEIRA (CODUSUARIO, CATEGORIA, NUMMATRIC, VIA, TIPOOPER, DTEMISSAO)
-SELECT u.CODUSUARIO, 'S', u.NUMMATRIC, v, 'I', TIMESTAMP '2015-06-01' + v * INTERVAL '400 days'
-  FROM ZENT_USUARIOS u CROSS JOIN LATERAL generate_series(1, u.VIAATUAL) v;
+SELECT u.CODUSUARIO, 'S', u.NUMMATRIC, u.VIAATUAL, 'I', TIMESTAMP '2015-06-01' + u.VIAATUAL * INTERVAL '400 days'
+  FROM ZENT_USUARIOS u WHERE u.VIAATUAL IS NOT NULL;
 
 -- Departments and courses; the department user heads one department.
 INSERT INTO VORA_DEPARTAMENTOS (CODDEPARTAMENTO, DESCRICAO, CODUNIDADE, CODCHEFE, CODCOORDENADOR) VALUES
@@ -769,7 +769,8 @@ BEGIN
 END $$;
 
 COMMIT;
-ANALYZE;
+-- The tables every servant list joins; autovacuum catches up with the rest.
+ANALYZE ZENT_USUARIOS, ZENT_SERVIDORES, RECH_LOTACOES, ZENT_SETORES;
 
 \echo profile A: registration 900001 password :pwa
 \echo profile U: registration 900002 password :pwu

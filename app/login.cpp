@@ -1,0 +1,195 @@
+#include "app/login.h"
+
+#include "data/dberro.h"
+#include "data/tdm.h"
+#include "platform/dialogs/dialogos.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace rh {
+
+namespace {
+int g_conexoesProprias = 0;
+
+QString p(const char *nome) { return QString::fromLatin1(nome); }
+} // namespace
+
+ConexaoPropria::ConexaoPropria(const QString &prefixo) : m_prefixo(prefixo) {}
+
+ConexaoPropria::~ConexaoPropria()
+{
+    if (m_nome.isEmpty())
+        return;
+    m_con.reset(); // drops its handle so the connection can be removed
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_nome, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_nome);
+}
+
+bool ConexaoPropria::aberta() const { return m_con && m_con->db().isOpen(); }
+
+Conexao &ConexaoPropria::conexao()
+{
+    if (!aberta()) {
+        if (!m_nome.isEmpty()) {
+            m_con.reset();
+            QSqlDatabase::removeDatabase(m_nome);
+        }
+        m_nome = QStringLiteral("%1_%2").arg(m_prefixo).arg(++g_conexoesProprias);
+        QSqlDatabase db = abreConexao(ParametrosConexao::daConfiguracao(), m_nome);
+        m_con = std::make_unique<Conexao>(db);
+    }
+    return *m_con;
+}
+
+QString Login::digest(const QString &senha)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(senha.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString Login::nomeExecutavel(const QStringList &argumentos)
+{
+    QString nome = argumentos.isEmpty() ? QString() : QFileInfo(argumentos.first()).fileName();
+    if (!nome.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        nome += QLatin1String(".exe");
+    if (argumentos.size() > 1 && argumentos.at(1) == ARGUMENTO_LAUNCHER()) {
+        // A module copy X.mdl.exe answers for X.EXE.
+        nome = (nome.left(std::max<qsizetype>(0, nome.size() - 7)) + QLatin1String("exe")).toUpper();
+    }
+    return nome;
+}
+
+QString Login::maquinaGravada(const QString &maquina) { return maquina.left(15); }
+
+QString Login::filtroCursos(const QList<int> &cursos)
+{
+    QStringList codigos;
+    for (int c : cursos)
+        codigos << QString::number(c);
+    return QStringLiteral("CODCURSO IN (0,") + codigos.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+std::optional<UsuarioLogin> Login::verificaUsuario(const QString &matricula, const QString &senha)
+{
+    // Only digits reach here; a number beyond the column's range matches nobody.
+    bool ok = false;
+    const int numero = matricula.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    QSqlQuery q = m_con.executa(QStringLiteral("SELECT A.CODUSUARIO, A.NOME, A.NUMMATRIC, A.SENHA, B.CODUNIDADE "
+                                               "FROM ZENT_USUARIOS A, ZENT_SERVIDORES B "
+                                               "WHERE A.CODUSUARIO = B.CODSERVIDOR "
+                                               "AND A.NUMMATRIC = :pNUMMATRICULA AND A.SENHA = :pSENHA"),
+                                {{p("pNUMMATRICULA"), numero}, {p("pSENHA"), digest(senha)}});
+    if (!q.next())
+        return std::nullopt;
+    UsuarioLogin u;
+    u.codUsuario = q.value(0).toInt();
+    u.nome = q.value(1).toString();
+    u.numMatric = q.value(2).toInt();
+    u.senha = q.value(3).toString();
+    u.codUnidade = q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toInt());
+    return u;
+}
+
+std::optional<Autorizacao> Login::verificaAutorizacao(int codUsuario, const QString &executavel)
+{
+    QSqlQuery q = m_con.executa(
+        QStringLiteral("SELECT A.*, B.VERSAO FROM ZENT_AUTAPLICACOES A,ZENT_APLICACOES B WHERE A.CODAPLICACAO = "
+                       "B.CODAPLICACAO AND A.CODUSUARIO = :pCODUSUARIO AND UPPER(B.EXECUTAVEL) = UPPER(:pEXECUTAVEL)"),
+        {{p("pCODUSUARIO"), codUsuario}, {p("pEXECUTAVEL"), executavel}});
+    if (!q.next())
+        return std::nullopt;
+    const QSqlRecord r = q.record();
+    Autorizacao a;
+    a.codAplicacao = q.value(r.indexOf(QStringLiteral("codaplicacao"))).toInt();
+    a.perfil = q.value(r.indexOf(QStringLiteral("perfil"))).toString();
+    a.parametro = q.value(r.indexOf(QStringLiteral("parametro")));
+    a.versao = q.value(r.indexOf(QStringLiteral("versao"))).toString();
+    return a;
+}
+
+QList<int> Login::cursosDoUsuario(int codUsuario)
+{
+    QSqlQuery q = m_con.executa(
+        QStringLiteral("SELECT VORA_CURSOS.CODCURSO FROM VORA_CURSOS, VORA_DEPARTAMENTOS WHERE "
+                       "VORA_CURSOS.CODDEPARTAMENTO = VORA_DEPARTAMENTOS.CODDEPARTAMENTO AND "
+                       "((VORA_DEPARTAMENTOS.CODCHEFE =:CODUSUARIO) OR (VORA_DEPARTAMENTOS.CODCOORDENADOR=:CODUSUARIO1)) "
+                       "ORDER BY VORA_CURSOS.CODCURSO"),
+        {{p("CODUSUARIO"), codUsuario}, {p("CODUSUARIO1"), codUsuario}});
+    QList<int> cursos;
+    while (q.next())
+        cursos << q.value(0).toInt();
+    return cursos;
+}
+
+void Login::gravaSenha(int codUsuario, const QString &digestAtual, const QString &novaSenha)
+{
+    QSqlQuery q = m_con.executa(
+        QStringLiteral("UPDATE ZENT_USUARIOS SET SENHA = :pNOVA WHERE CODUSUARIO = :pCODUSUARIO AND SENHA = :pSENHA"),
+        {{p("pNOVA"), digest(novaSenha)}, {p("pCODUSUARIO"), codUsuario}, {p("pSENHA"), digestAtual}});
+    if (q.numRowsAffected() == 0)
+        throw DbError(textoConflito());
+}
+
+bool Login::IniciaUsoAplicacao(int usuario, int aplicacao, const QString &maquina, const QString &nomeUsuario)
+{
+    const QVariantMap chave = {{p("pCODUSUARIO"), usuario},
+                               {p("pCODAPLICACAO"), aplicacao},
+                               {p("pNOMEMAQUIMA"), maquinaGravada(maquina)}};
+    QSqlQuery q = m_con.executa(QStringLiteral("select * from ZENT_AUDITUSOS where CODUSUARIO = :pCODUSUARIO and "
+                                               "CODAPLICACAO = :pCODAPLICACAO and MAQUINA = :pNOMEMAQUIMA"),
+                                chave);
+    if (q.next()) {
+        const QDateTime inicio = q.value(q.record().indexOf(QStringLiteral("dtiniciouso"))).toDateTime();
+        Dialogos::instancia().mensagem(TipoMensagem::Informacao, QStringLiteral("Atenção"),
+                                       QStringLiteral("O usuário ") + nomeUsuario +
+                                           QStringLiteral("\rnão finalizou esta aplicação no dia (") +
+                                           inicio.date().toString(QStringLiteral("dd/MM/yyyy")) +
+                                           QStringLiteral(")."),
+                                       QMessageBox::Ok);
+        QDateTime agora = QDateTime::currentDateTime();
+        agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+        QVariantMap params = chave;
+        params.insert(p("pDTINICIOUSO"), agora);
+        m_con.executa(QStringLiteral("UPDATE ZENT_AUDITUSOS SET DTINICIOUSO = :pDTINICIOUSO WHERE CODUSUARIO = "
+                                     ":pCODUSUARIO and CODAPLICACAO = :pCODAPLICACAO and MAQUINA = :pNOMEMAQUIMA"),
+                      params);
+    } else {
+        QVariantMap params = chave;
+        params.insert(p("pDTINICIOUSO"), QDate::currentDate());
+        m_con.executa(QStringLiteral("INSERT INTO ZENT_AUDITUSOS (CODUSUARIO, CODAPLICACAO, DTINICIOUSO, MAQUINA) "
+                                     "VALUES (:pCODUSUARIO, :pCODAPLICACAO, :pDTINICIOUSO, :pNOMEMAQUIMA)"),
+                      params);
+    }
+    return true;
+}
+
+void Login::FinalizaUsoAplicacao(int usuario, int aplicacao, const QString &maquina)
+{
+    m_con.executa(QStringLiteral("DELETE FROM ZENT_AUDITUSOS WHERE CODUSUARIO = :pCODUSUARIO AND CODAPLICACAO = "
+                                 ":pCODAPLICACAO AND MAQUINA = :pNOMEMAQUIMA"),
+                  {{p("pCODUSUARIO"), usuario},
+                   {p("pCODAPLICACAO"), aplicacao},
+                   {p("pNOMEMAQUIMA"), maquinaGravada(maquina)}});
+}
+
+void FinalizaUsoAplicacao(int usuario, int aplicacao, const QString &maquina)
+{
+    ConexaoPropria propria(QStringLiteral("rhdesk_finaliza"));
+    Login(propria.conexao()).FinalizaUsoAplicacao(usuario, aplicacao, maquina);
+}
+
+QString mensagemVersaoIncorreta(const QString &versao, const QString &download)
+{
+    return QStringLiteral("<<<<<   VERSÃO  INCORRETA   >>>>>>\rÉ necessário atualizar o programa.\rVersão correta: ") +
+           versao + QStringLiteral("\rBaixar nova versão em: ") + download;
+}
+
+} // namespace rh

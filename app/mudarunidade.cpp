@@ -1,0 +1,68 @@
+#include "app/mudarunidade.h"
+
+#include "app/selecionaunidade.h"
+#include "platform/dialogs/dialogos.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace rh {
+
+TForm_MudarUnidade::TForm_MudarUnidade(int codUnidade, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_conexao(QStringLiteral("rhdesk_mudarunidade"))
+{
+    setObjectName(QStringLiteral("Form_MudarUnidade"));
+    setWindowTitle(QStringLiteral("Mudar Unidade de Ensino"));
+    setModal(true);
+
+    m_unidades = std::make_unique<DataSet>(m_conexao.conexao());
+    m_unidades->setSql(QStringLiteral("SELECT CODUNIDADE, SIGLA FROM ZENT_UNIDADES ORDER BY CODUNIDADE"));
+    m_unidades->open();
+    m_unidades->locate(QStringLiteral("CODUNIDADE"), codUnidade);
+
+    auto *grupo = new QGroupBox(QStringLiteral("SELECIONE A UNIDADE DE ENSINO"), this);
+    cmbUnidade = new QComboBox(grupo);
+    cmbUnidade->setMinimumWidth(260);
+    ligaComboUnidades(cmbUnidade, *m_unidades);
+    (new QVBoxLayout(grupo))->addWidget(cmbUnidade);
+
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setAutoDefault(false);
+    conecta(btnOK, &QPushButton::clicked, this, [this](auto &&...) { accept(); });
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(grupo);
+    l->addWidget(btnOK, 0, Qt::AlignHCenter);
+    l->setSizeConstraint(QLayout::SetFixedSize);
+    cmbUnidade->setFocus();
+}
+
+TForm_MudarUnidade::~TForm_MudarUnidade()
+{
+    // The drop-down must let go of the list before the list goes.
+    if (cmbUnidade)
+        cmbUnidade->setModel(new QStandardItemModel(cmbUnidade));
+}
+
+int TForm_MudarUnidade::codUnidade() const
+{
+    return m_unidades->isEmpty() ? -1 : m_unidades->value(QStringLiteral("CODUNIDADE")).toInt();
+}
+
+void TForm_MudarUnidade::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == cmbUnidade) {
+        btnOK->click();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace rh

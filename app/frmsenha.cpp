@@ -152,6 +152,8 @@ void TFrmSenha::montaTela()
     conecta(edtSenha, &QLineEdit::returnPressed, this, [this](auto &&...) { BtnOKClick(); });
     conecta(edtNovaSenha, &QLineEdit::returnPressed, this, [this](auto &&...) { BtnOKSenhaClick(); });
     conecta(edtConfirmacao, &QLineEdit::returnPressed, this, [this](auto &&...) { BtnOKSenhaClick(); });
+    for (QLineEdit *e : {edtMatricula, edtSenha, edtNovaSenha, edtConfirmacao})
+        e->installEventFilter(this);
     edtMatricula->setFocus();
 }
 
@@ -338,18 +340,27 @@ void TFrmSenha::defineBotoes(bool habilitados)
     btnAlterarSenha->setEnabled(habilitados);
 }
 
+bool TFrmSenha::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+        if (o == edtMatricula || o == edtSenha) {
+            protege([this] { BtnCancelarClick(); });
+            return true;
+        }
+        if (o == edtNovaSenha || o == edtConfirmacao) {
+            protege([this] { BtnCancelarSenhaClick(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
 void TFrmSenha::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        QWidget *f = focusWidget();
-        if (f == edtMatricula || f == edtSenha)
-            protege([this] { BtnCancelarClick(); });
-        else if (f == edtNovaSenha || f == edtConfirmacao)
-            protege([this] { BtnCancelarSenhaClick(); });
+    // Esc and Enter act only in the text boxes (see eventFilter and returnPressed),
+    // never as the dialog's cancel or default button.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        return; // handled by the text boxes; never a default button
     QDialog::keyPressEvent(e);
 }
 

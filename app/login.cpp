@@ -154,19 +154,14 @@ bool Login::IniciaUsoAplicacao(int usuario, int aplicacao, const QString &maquin
                                            inicio.date().toString(QStringLiteral("dd/MM/yyyy")) +
                                            QStringLiteral(")."),
                                        QMessageBox::Ok);
-        QDateTime agora = QDateTime::currentDateTime();
-        agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
-        QVariantMap params = chave;
-        params.insert(p("pDTINICIOUSO"), agora);
-        m_con.executa(QStringLiteral("UPDATE ZENT_AUDITUSOS SET DTINICIOUSO = :pDTINICIOUSO WHERE CODUSUARIO = "
+        // The database's clock, in the institution's time zone, whatever the workstation's.
+        m_con.executa(QStringLiteral("UPDATE ZENT_AUDITUSOS SET DTINICIOUSO = LOCALTIMESTAMP(0) WHERE CODUSUARIO = "
                                      ":pCODUSUARIO and CODAPLICACAO = :pCODAPLICACAO and MAQUINA = :pNOMEMAQUIMA"),
-                      params);
+                      chave);
     } else {
-        QVariantMap params = chave;
-        params.insert(p("pDTINICIOUSO"), QDate::currentDate());
         m_con.executa(QStringLiteral("INSERT INTO ZENT_AUDITUSOS (CODUSUARIO, CODAPLICACAO, DTINICIOUSO, MAQUINA) "
-                                     "VALUES (:pCODUSUARIO, :pCODAPLICACAO, :pDTINICIOUSO, :pNOMEMAQUIMA)"),
-                      params);
+                                     "VALUES (:pCODUSUARIO, :pCODAPLICACAO, CURRENT_DATE, :pNOMEMAQUIMA)"),
+                      chave);
     }
     return true;
 }

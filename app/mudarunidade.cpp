@@ -27,6 +27,7 @@ TForm_MudarUnidade::TForm_MudarUnidade(int codUnidade, QWidget *parent)
 
     auto *grupo = new QGroupBox(QStringLiteral("SELECIONE A UNIDADE DE ENSINO"), this);
     cmbUnidade = new QComboBox(grupo);
+    cmbUnidade->installEventFilter(this);
     cmbUnidade->setMinimumWidth(260);
     ligaComboUnidades(cmbUnidade, *m_unidades);
     (new QVBoxLayout(grupo))->addWidget(cmbUnidade);
@@ -54,12 +55,20 @@ int TForm_MudarUnidade::codUnidade() const
     return m_unidades->isEmpty() ? -1 : m_unidades->value(QStringLiteral("CODUNIDADE")).toInt();
 }
 
+bool TForm_MudarUnidade::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == cmbUnidade && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            btnOK->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
 void TForm_MudarUnidade::keyPressEvent(QKeyEvent *e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == cmbUnidade) {
-        btnOK->click();
-        return;
-    }
     if (e->key() == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(e);

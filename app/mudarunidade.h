@@ -31,6 +31,7 @@ public Q_SLOTS:
     void reject() override {} // no close box and no cancel: only "OK" closes it
 
 protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

@@ -41,6 +41,7 @@ TForm_SelecionaUnidade::TForm_SelecionaUnidade(const QString &nomeUsuario, DataS
 
     grpUnidade = new QGroupBox(tituloGrupo, this);
     cmbUnidade = new QComboBox(grpUnidade);
+    cmbUnidade->installEventFilter(this);
     edtUnidade = new QLineEdit(grpUnidade);
     edtUnidade->setReadOnly(true);
     auto *lu = new QVBoxLayout(grpUnidade);
@@ -71,14 +72,20 @@ void TForm_SelecionaUnidade::mostraAtual()
     edtUnidade->setText(m_unidades.isEmpty() ? QString() : m_unidades.asString(QStringLiteral("SIGLA")));
 }
 
-void TForm_SelecionaUnidade::keyPressEvent(QKeyEvent *e)
+bool TForm_SelecionaUnidade::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (focusWidget() == cmbUnidade) {
+    if (o == cmbUnidade && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
             btnOK->click();
-            return;
+            return true;
         }
     }
+    return QDialog::eventFilter(o, e);
+}
+
+void TForm_SelecionaUnidade::keyPressEvent(QKeyEvent *e)
+{
     if (e->key() == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(e);

@@ -1,0 +1,91 @@
+#include "app/login.h"
+#include "base.h"
+#include "support/testdb.h"
+
+#include <QTest>
+
+using namespace rh;
+
+class TstLogin : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void digestIsLowerCaseHexMd5_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("empty") << QString() << QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
+        QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
+        QTest::newRow("mixed case") << QStringLiteral("Segredo1") << QString();
+        QTest::newRow("lower case") << QStringLiteral("segredo1") << QString();
+        QTest::newRow("blanks kept") << QStringLiteral(" segredo1 ") << QString();
+        QTest::newRow("accents") << QStringLiteral("Ação-çé9") << QString();
+    }
+    void digestIsLowerCaseHexMd5()
+    {
+        QFETCH(QString, senha);
+        QFETCH(QString, esperado);
+        const QString d = Login::digest(senha);
+        QCOMPARE(d.size(), 32);
+        QCOMPARE(d, d.toLower());
+        // The digest the institution's server computes for the same text.
+        QCOMPARE(d, rhtest::scalar(QStringLiteral("SELECT md5('%1')").arg(senha)).toString());
+        if (!esperado.isEmpty())
+            QCOMPARE(d, esperado);
+    }
+
+    void passwordCaseMatters() { QVERIFY(Login::digest(QStringLiteral("Segredo1")) != Login::digest(QStringLiteral("segredo1"))); }
+
+    void executableName_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("nome");
+        const QString l = ARGUMENTO_LAUNCHER();
+        QTest::newRow("direct, no ending") << QStringList{QStringLiteral("/opt/rh/rhdesk")} << QStringLiteral("rhdesk.exe");
+        QTest::newRow("direct x.exe") << QStringList{QStringLiteral("/opt/rh/x.exe")} << QStringLiteral("x.exe");
+        QTest::newRow("direct, case kept") << QStringList{QStringLiteral("RhDesk.EXE")} << QStringLiteral("RhDesk.EXE");
+        QTest::newRow("direct with options") << QStringList{QStringLiteral("/a/rhdesk"), QStringLiteral("--config"), QStringLiteral("/a/rh.ini")}
+                                             << QStringLiteral("rhdesk.exe");
+        QTest::newRow("launcher X.mdl.exe") << QStringList{QStringLiteral("/m/X.mdl.exe"), l} << QStringLiteral("X.EXE");
+        QTest::newRow("launcher rhdesk.mdl.exe") << QStringList{QStringLiteral("/m/rhdesk.mdl.exe"), l} << QStringLiteral("RHDESK.EXE");
+        QTest::newRow("launcher, no ending") << QStringList{QStringLiteral("/m/rhdesk.mdl"), l} << QStringLiteral("RHDESK.EXE");
+        QTest::newRow("argument in other case") << QStringList{QStringLiteral("/m/x.mdl.exe"), QStringLiteral("//ojgdap")}
+                                                << QStringLiteral("x.mdl.exe");
+        QTest::newRow("argument not first") << QStringList{QStringLiteral("/m/x.mdl.exe"), QStringLiteral("-v"), l}
+                                            << QStringLiteral("x.mdl.exe");
+        QTest::newRow("launcher, short name") << QStringList{QStringLiteral("ab"), l} << QStringLiteral("EXE");
+    }
+    void executableName()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, nome);
+        QCOMPARE(Login::nomeExecutavel(argumentos), nome);
+    }
+
+    void courseFilter_data()
+    {
+        QTest::addColumn<QList<int>>("cursos");
+        QTest::addColumn<QString>("filtro");
+        QTest::newRow("none") << QList<int>{} << QStringLiteral("CODCURSO IN (0,)");
+        QTest::newRow("one") << QList<int>{11} << QStringLiteral("CODCURSO IN (0,11)");
+        QTest::newRow("three") << QList<int>{11, 12, 21} << QStringLiteral("CODCURSO IN (0,11,12,21)");
+    }
+    void courseFilter()
+    {
+        QFETCH(QList<int>, cursos);
+        QFETCH(QString, filtro);
+        QCOMPARE(Login::filtroCursos(cursos), filtro);
+    }
+
+    void versionMessageHasFourLines()
+    {
+        const QStringList linhas =
+            mensagemVersaoIncorreta(QStringLiteral("3"), QStringLiteral("https://rh/x")).split(QLatin1Char('\r'));
+        QCOMPARE(linhas, (QStringList{QStringLiteral("<<<<<   VERSÃO  INCORRETA   >>>>>>"),
+                                      QStringLiteral("É necessário atualizar o programa."),
+                                      QStringLiteral("Versão correta: 3"),
+                                      QStringLiteral("Baixar nova versão em: https://rh/x")}));
+    }
+};
+RH_TEST(TstLogin)
+#include "tst_login.moc"

@@ -10,19 +10,51 @@ namespace rh {
 
 namespace {
 
-bool usaParametro(const QString &sql, const QString &nome)
+// Names of the :placeholders of a statement, skipping quoted text and ::casts.
+QStringList marcadores(const QString &sql)
 {
-    const QString marca = QLatin1Char(':') + nome;
-    qsizetype at = 0;
-    while ((at = sql.indexOf(marca, at, Qt::CaseInsensitive)) >= 0) {
-        const qsizetype fim = at + marca.size();
-        const bool antesOk = at == 0 || sql.at(at - 1) != QLatin1Char(':');
-        const bool depoisOk = fim >= sql.size() || !(sql.at(fim).isLetterOrNumber() || sql.at(fim) == QLatin1Char('_'));
-        if (antesOk && depoisOk)
-            return true;
-        at = fim;
+    QStringList nomes;
+    QChar aspas;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!aspas.isNull()) {
+            if (c == aspas)
+                aspas = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            aspas = c;
+            continue;
+        }
+        if (c != QLatin1Char(':'))
+            continue;
+        if (i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char(':')) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+            ++j;
+        if (j > i + 1 && !sql.at(i + 1).isDigit()) {
+            const QString nome = sql.mid(i + 1, j - i - 1);
+            if (!nomes.contains(nome, Qt::CaseInsensitive))
+                nomes << nome;
+        }
+        i = j - 1;
     }
-    return false;
+    return nomes;
+}
+
+QVariant parametro(const QVariantMap &params, const QString &nome)
+{
+    auto it = params.constFind(nome);
+    if (it != params.constEnd())
+        return it.value();
+    for (auto p = params.constBegin(); p != params.constEnd(); ++p) {
+        if (p.key().compare(nome, Qt::CaseInsensitive) == 0)
+            return p.value();
+    }
+    return QVariant(QMetaType(QMetaType::QString));
 }
 
 // Date-times travel as plain text: the columns hold no time zone, and the driver
@@ -102,15 +134,15 @@ QSqlQuery Conexao::executa(const QString &sql, const QVariantMap &params)
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ++m_contador;
     bool ok;
-    if (params.isEmpty()) {
+    const QStringList nomes = marcadores(sql);
+    if (nomes.isEmpty()) {
         ok = q.exec(sql);
     } else {
+        // Placeholders without a value are bound as NULL.
         ok = q.prepare(sql);
         if (ok) {
-            for (auto it = params.begin(); it != params.end(); ++it) {
-                if (usaParametro(sql, it.key()))
-                    q.bindValue(QLatin1Char(':') + it.key(), paraEnvio(it.value()));
-            }
+            for (const QString &nome : nomes)
+                q.bindValue(QLatin1Char(':') + nome, paraEnvio(parametro(params, nome)));
             ok = q.exec();
         }
     }

@@ -91,6 +91,26 @@ TDM::TDM(QSqlDatabase db, QObject *parent)
       QryServidoresDesc(m_con), QrySituacaoServidores(m_con), Data(m_con), QryEmailReitoria(m_con)
 {
     g_tdm = this;
+    for (DataSet *ds : {&QryServidores, &qryDependentes, &QryEscolaridadeServidor, &Query_UsuarioServidor,
+                        &Query_Servidores, &QryConsServidores, &QruConsLotacoes, &QSetores, &QryUnidades,
+                        &QryUnidadeSEDE, &qryServidoresOrd, &QryServidoresDesc, &QrySituacaoServidores, &Data,
+                        &QryEmailReitoria})
+        ds->setParent(this);
+    QryServidores.setObjectName(QStringLiteral("QryServidores"));
+    qryDependentes.setObjectName(QStringLiteral("qryDependentes"));
+    QryEscolaridadeServidor.setObjectName(QStringLiteral("QryEscolaridadeServidor"));
+    Query_UsuarioServidor.setObjectName(QStringLiteral("Query_UsuarioServidor"));
+    Query_Servidores.setObjectName(QStringLiteral("Query_Servidores"));
+    QryConsServidores.setObjectName(QStringLiteral("QryConsServidores"));
+    QruConsLotacoes.setObjectName(QStringLiteral("QruConsLotacoes"));
+    QSetores.setObjectName(QStringLiteral("QSetores"));
+    QryUnidades.setObjectName(QStringLiteral("QryUnidades"));
+    QryUnidadeSEDE.setObjectName(QStringLiteral("QryUnidadeSEDE"));
+    qryServidoresOrd.setObjectName(QStringLiteral("qryServidoresOrd"));
+    QryServidoresDesc.setObjectName(QStringLiteral("QryServidoresDesc"));
+    QrySituacaoServidores.setObjectName(QStringLiteral("QrySituacaoServidores"));
+    Data.setObjectName(QStringLiteral("Data"));
+    QryEmailReitoria.setObjectName(QStringLiteral("QryEmailReitoria"));
     configuraDataSets();
 }
 

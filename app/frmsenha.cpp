@@ -29,8 +29,9 @@ QPushButton *botao(const QString &texto, const char *nome, QWidget *pai)
 {
     auto *b = new QPushButton(texto, pai);
     b->setObjectName(QString::fromLatin1(nome));
-    // Enter acts only where the login says, never through a default button.
-    b->setAutoDefault(false);
+    // Enter clicks the button that has the focus; the dialog has no default button,
+    // so Enter in a text box runs only what that box's rule says.
+    b->setAutoDefault(true);
     b->setDefault(false);
     return b;
 }
@@ -142,6 +143,7 @@ void TFrmSenha::montaTela()
     l->addWidget(pnlSenha);
     l->addLayout(rodape);
     l->setSizeConstraint(QLayout::SetFixedSize);
+    edtMatricula->setMinimumWidth(260);
 
     conecta(btnOK, &QPushButton::clicked, this, [this](auto &&...) { BtnOKClick(); });
     conecta(btnCancelar, &QPushButton::clicked, this, [this](auto &&...) { BtnCancelarClick(); });

@@ -8,6 +8,7 @@
 #include "platform/settings/settings.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <memory>
 
 #if __has_include("framework/registro.h")
@@ -56,6 +57,9 @@ int main(int argc, char **argv)
     if (!continua)
         return 1;
 
+    // Already the screen's size where no window manager maximises it.
+    if (QScreen *tela = principal.screen())
+        principal.setGeometry(tela->availableGeometry());
     principal.showMaximized();
     return app.exec();
 }

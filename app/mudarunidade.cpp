@@ -33,7 +33,7 @@ TForm_MudarUnidade::TForm_MudarUnidade(int codUnidade, QWidget *parent)
     (new QVBoxLayout(grupo))->addWidget(cmbUnidade);
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setAutoDefault(false);
+    btnOK->setAutoDefault(true); // Enter on the focused button
     conecta(btnOK, &QPushButton::clicked, this, [this](auto &&...) { accept(); });
 
     auto *l = new QVBoxLayout(this);

@@ -55,7 +55,7 @@ TForm_SelecionaUnidade::TForm_SelecionaUnidade(const QString &nomeUsuario, DataS
 
     auto *rodape = new QLabel(QStringLiteral("Se os dados não conferem, procure o RH."), this);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setAutoDefault(false);
+    btnOK->setAutoDefault(true); // Enter on the focused button
     conecta(btnOK, &QPushButton::clicked, this, [this](auto &&...) { accept(); });
 
     auto *l = new QVBoxLayout(this);

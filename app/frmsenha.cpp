@@ -40,8 +40,10 @@ QLineEdit *campo(const char *nome, bool senha, QWidget *pai)
 {
     auto *e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
-    if (senha)
+    if (senha) {
         e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    }
     return e;
 }
 

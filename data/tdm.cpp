@@ -76,6 +76,8 @@ QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
         QStringLiteral("SET statement_timeout = %1").arg(p.statementTimeout * 1000),
         QStringLiteral("SET lock_timeout = %1").arg(p.lockTimeout * 1000),
         QStringLiteral("SET TIME ZONE '%1'").arg(tzq),
+        // Compiling plans of the wide servant views costs more than it ever saves here.
+        QStringLiteral("SET jit = off"),
     };
     for (const QString &s : sets) {
         if (!q.exec(s))

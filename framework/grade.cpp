@@ -42,7 +42,7 @@ Grade::Grade(DataSet &ds, QWidget *parent) : QTableView(parent), m_ds(&ds)
     setAlternatingRowColors(false);
     setShowGrid(true);
     verticalHeader()->setDefaultSectionSize(20);
-    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setMinimumWidth(14);
     horizontalHeader()->setStretchLastSection(true);
     connect(&ds, &QAbstractItemModel::modelReset, this, [this] {
         aplicaColunas();

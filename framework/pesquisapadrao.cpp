@@ -341,6 +341,7 @@ void TFpesqPadrao::BtnLocalizarClick()
     btnProxima->setEnabled(true);
     btnDetalhes->setEnabled(true);
     grade->aplicaColunas();
+    grade->resizeColumnsToContents();
     if (btnDetalhes->text() == textoMais())
         BtnDetalhesClick();
     grade->setFocus();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QPageLayout>
 #include <QRectF>
 #include <QSizeF>
@@ -98,3 +99,5 @@ struct RenderedDocument
 };
 
 } // namespace rh::report
+
+Q_DECLARE_METATYPE(rh::report::RenderedDocument)

@@ -2,6 +2,7 @@
 
 #include "data/sessao.h"
 #include "data/tdm.h"
+#include "platform/report/measure.h"
 #include "platform/settings/settings.h"
 
 #include <QFileInfo>
@@ -62,32 +63,62 @@ Element dadoUnidade(const QRectF &rectMm, const QString &coluna)
     });
 }
 
+double adicionaLinhasCabecalho(report::Band &band, double larguraMm, double topoMm,
+                               const QList<LinhaCabecalho> &linhas)
+{
+    const double livre = moldura::logoEsquerdaMm + moldura::logoLarguraMm + 1.5;
+    const QRectF faixa(livre, 0, std::max(10.0, larguraMm - 2 * livre), 0);
+    std::vector<size_t> indices;
+    double y = topoMm;
+    for (const LinhaCabecalho &l : linhas) {
+        const QRectF rect(faixa.left(), y, faixa.width(), l.alturaMm);
+        Element e = l.coluna.isEmpty() ? Element::label(rect, l.texto) : dadoUnidade(rect, l.coluna);
+        e.withFont(l.fonte).aligned(Qt::AlignHCenter | Qt::AlignVCenter);
+        indices.push_back(band.elements.size());
+        band.add(std::move(e));
+        y += l.alturaMm;
+    }
+    auto anterior = band.beforePrint;
+    band.beforePrint = [anterior, indices, larguraMm](const report::RowContext &ctx, std::vector<Element> &elementos) {
+        if (anterior)
+            anterior(ctx, elementos);
+        for (size_t i : indices) {
+            if (i >= elementos.size())
+                continue;
+            Element &e = elementos[i];
+            const QString texto = e.textFn ? e.textFn(ctx) : e.text;
+            auto cabe = [&] { return report::textWidthMm(texto, e.font) <= e.rect.width(); };
+            while (e.font.pointSize > 6.5 && !cabe())
+                e.font.pointSize -= 0.5;
+            if (cabe())
+                continue;
+            // Still too long: nothing is cut off; the line takes the whole width,
+            // still centred, reaching into the logo's box.
+            e.rect.setLeft(0);
+            e.rect.setWidth(larguraMm);
+            while (e.font.pointSize > 5 && !cabe())
+                e.font.pointSize -= 0.5;
+        }
+    };
+    return y;
+}
+
 void molduraA4(report::Report &r, QPageLayout::Orientation orientacao)
 {
     r.page = report::PageSetup::a4(orientacao, moldura::margemMm);
     const double largura = r.page.contentWidthMm();
 
     r.pageHeader = report::Band();
-    r.pageHeader.heightMm = moldura::alturaCabecalhoMm;
     r.pageHeader.add(elementoLogo(0));
-    struct Linha
-    {
-        const char *coluna;
-        double pontos;
-        bool negrito;
-        double altura;
-    };
-    static constexpr Linha linhas[] = {
-        {"NOMEMINISTERIO", 9, true, 4.6}, {"NOMESECRETARIA", 9, true, 4.6}, {"NOME", 10, true, 5.0},
-        {"ENDERECO", 8, false, 4.2},      {"FAX_URL", 8, false, 4.2},
-    };
-    double y = 0.8;
-    for (const Linha &l : linhas) {
-        r.pageHeader.add(dadoUnidade({0, y, largura, l.altura}, QString::fromLatin1(l.coluna))
-                             .withFont(Font::sans(l.pontos, l.negrito))
-                             .aligned(Qt::AlignHCenter | Qt::AlignVCenter));
-        y += l.altura;
-    }
+    const double fim = adicionaLinhasCabecalho(r.pageHeader, largura, 0.8,
+                                               {
+                                                   {QStringLiteral("NOMEMINISTERIO"), {}, Font::sans(9, true), 4.6},
+                                                   {QStringLiteral("NOMESECRETARIA"), {}, Font::sans(9, true), 4.6},
+                                                   {QStringLiteral("NOME"), {}, Font::sans(10, true), 5.0},
+                                                   {QStringLiteral("ENDERECO"), {}, Font::sans(8), 4.2},
+                                                   {QStringLiteral("FAX_URL"), {}, Font::sans(8), 4.2},
+                                               });
+    r.pageHeader.heightMm = std::max(fim, moldura::alturaCabecalhoMm);
 
     r.pageFooter = report::Band();
     r.pageFooter.heightMm = moldura::alturaRodapeMm;

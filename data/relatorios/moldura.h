@@ -54,6 +54,23 @@ QString cabecalhoUnidade(const QString &coluna);
 // A text element showing a column of the campus heading, read at render time.
 report::Element dadoUnidade(const QRectF &rectMm, const QString &coluna);
 
+// One centred line of a heading: a column of the campus heading, or a fixed text.
+struct LinhaCabecalho
+{
+    QString coluna;      // campus heading column; empty for a fixed text
+    QString texto;
+    report::Font fonte;
+    double alturaMm = 4.5;
+};
+
+// Adds heading lines one under another from `topoMm`, centred on the band of
+// `larguraMm` and kept clear of the logo on both sides. A line too long for
+// that space is printed in a smaller font, down to 6.5 pt; one still too long
+// takes the whole width (down to 5 pt), so nothing is cut off. Returns the
+// bottom of the last line.
+double adicionaLinhasCabecalho(report::Band &band, double larguraMm, double topoMm,
+                               const QList<LinhaCabecalho> &linhas);
+
 // Standard page frame: A4 in the given orientation, margins 6.35 mm; heading
 // band with the logo and the five centred campus lines (NOMEMINISTERIO,
 // NOMESECRETARIA, NOME, ENDERECO, FAX_URL); footer band with a 0.75 pt rule

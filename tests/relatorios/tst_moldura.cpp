@@ -2,6 +2,7 @@
 #include "data/relatorios/visualiza.h"
 #include "data/tdm.h"
 #include "platform/dialogs/dialogos.h"
+#include "platform/report/measure.h"
 #include "platform/settings/settings.h"
 #include "support/testdb.h"
 
@@ -101,8 +102,11 @@ private Q_SLOTS:
                 const TextItem *it = page.findText(linha);
                 QVERIFY(it);
                 QVERIFY(it->alignment.testFlag(Qt::AlignHCenter));
-                QCOMPARE(it->rect.left(), moldura::margemMm);
-                QVERIFY(qAbs(it->rect.right() - (largura - moldura::margemMm)) < 1e-6);
+                // Centred on the page, clear of the logo, small enough to fit there.
+                QVERIFY(qAbs(it->rect.center().x() - largura / 2) < 1e-6);
+                QVERIFY(it->rect.left() > moldura::margemMm + 4.23 + 37.042);
+                QVERIFY2(textWidthMm(it->text, it->font) <= it->rect.width() + 1e-6, qPrintable(it->text));
+                QVERIFY(it->font.pointSize >= 6.5);
                 QVERIFY(it->rect.top() > topo);
                 topo = it->rect.top();
             }
@@ -129,6 +133,28 @@ private Q_SLOTS:
             QVERIFY(fios.first().from.y() < data->rect.top());
             QVERIFY(data->rect.bottom() <= altura - moldura::margemMm + 1e-6);
         }
+    }
+
+    void longAddressIsNeverCutOff()
+    {
+        rhtest::exec(QStringLiteral(
+            "INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, TELEFONE, FAX) VALUES "
+            "(914, 'CAMPUS LONGO', 'RUA DOUTOR ANTÔNIO CARLOS RODRIGUES DE ALBUQUERQUE, 4530 - BLOCO B', "
+            "'JARDIM DAS AMÉRICAS', '83215-750', 'SÃO JOSÉ DOS PINHAIS', 'PR', '(41) 3721-8300', '(41) 3721-8301') "
+            "ON CONFLICT DO NOTHING"));
+        TDM dm(rhtest::database());
+        dm.abreUnidadeSEDE(914);
+        const QString endereco = cabecalhoUnidade(QStringLiteral("ENDERECO"));
+        Report r;
+        molduraA4Retrato(r);
+        VectorSource vazio(QList<QVariantMap>{});
+        const RenderedDocument doc = r.render(vazio);
+        const TextItem *it = doc.pages.first().findText(endereco);
+        QVERIFY(it);
+        QVERIFY(textWidthMm(it->text, it->font) <= it->rect.width() + 1e-6);
+        QVERIFY(it->font.pointSize >= 5 && it->font.pointSize < 8);
+        QVERIFY(qAbs(it->rect.center().x() - 105.0) < 1e-6);
+        QVERIFY(it->rect.left() >= moldura::margemMm - 1e-6);
     }
 
     void nextReportCarriesTheNewCampusHeading()

@@ -1,0 +1,286 @@
+#include "ambiente.h"
+#include "servants/cadservidores.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+using namespace rh;
+
+namespace {
+
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+void escolhe(QComboBox *c, const QString &texto)
+{
+    const int i = c->findText(texto);
+    QVERIFY2(i >= 0, qPrintable(texto));
+    c->setCurrentIndex(i);
+    Q_EMIT c->activated(i);
+}
+
+// Fills everything a new servant needs.
+void preenche(TForm_CadServidores &w, int matricula)
+{
+    w.edMatricula->setText(QString::number(matricula));
+    w.edNome->setText(s("CARLOS ALBERTO NUNES"));
+    escolhe(w.cbSexo, s("M"));
+    w.edMae->setText(s("JOANA NUNES"));
+    w.edDtNasc->setText(s("02/03/1975"));
+    w.edEndereco->setText(s("RUA DOIS"));
+    w.edBairro->setText(s("BATEL"));
+    escolhe(w.cbTipoLogradouro, s("RUA"));
+    w.edCep->setText(s("80000-001"));
+    escolhe(w.cbEstadoCivil, s("Solteiro"));
+    w.edIdentidade->setText(s("998877"));
+    w.edDtEmissao->setText(s("01/01/1995"));
+    escolhe(w.cbOrgaoEmissor, s("SSP - SECRETARIA DE SEGURANCA"));
+    escolhe(w.cbUfEmissor, s("PR"));
+    w.edDtAdmissao->setText(s("01/03/2010"));
+    escolhe(w.cbCategoria, s("PROFESSOR"));
+    escolhe(w.cbCargo, s("PROFESSOR"));
+    escolhe(w.cbCargaHoraria, s("40 h"));
+    escolhe(w.cbUnidade, s("CENTRO"));
+    w.edBanco->setText(s("1"));
+    w.edAgencia->setText(s("321"));
+    w.edConta->setText(s("654"));
+}
+
+} // namespace
+
+class TstCadServidores : public QObject
+{
+    Q_OBJECT
+    srvtest::Ambiente amb;
+
+private Q_SLOTS:
+    void initTestCase() { amb.inicia(); }
+    void init() { amb.inicia(); }
+    void cleanup() { amb.verificaLimpo(); }
+    void cleanupTestCase() { amb.termina(); }
+
+    void novoServidorSalvaOPar()
+    {
+        TForm_CadServidores w;
+        QVERIFY(!w.actEditar->isEnabled());
+        w.actNovo->trigger();
+        QVERIFY(w.QryUsuario.estado() == DataSet::Estado::Inserindo);
+        QCOMPARE(w.QryUsuario.value(s("CODPAIS")).toInt(), 56);
+        QCOMPARE(w.QryServidor.asString(s("SITUACAO")), s("A"));
+        preenche(w, 7000001);
+        // Another connection inserts a person meanwhile: the key read back is still ours.
+        rhtest::exec(s("INSERT INTO ZENT_USUARIOS (CATEGORIA, NOME) VALUES ('P', 'OUTRA PESSOA')"),
+                     rhtest::database(s("observador")));
+        w.actSalvar->trigger();
+        QVERIFY2(amb.dialogos->mensagens.isEmpty(), qPrintable(amb.dialogos->ultimaMensagem()));
+        const int cod = w.QryUsuario.value(s("CODUSUARIO")).toInt();
+        QVERIFY(cod > 0);
+        QCOMPARE(w.QryServidor.value(s("CODSERVIDOR")).toInt(), cod);
+        QCOMPARE(srvtest::commitadas(s("SELECT count(*) FROM ZENT_USUARIOS u JOIN ZENT_SERVIDORES sv ON "
+                                        "sv.CODSERVIDOR = u.CODUSUARIO WHERE u.NUMMATRIC = 7000001 AND "
+                                        "u.NOME = 'CARLOS ALBERTO NUNES' AND u.CATEGORIA = 'S' "
+                                        "AND u.ORGAOEMISSOR = 'SSP'")),
+                 1);
+        QVERIFY(!w.editando());
+        QVERIFY(w.actEditar->isEnabled());
+        w.close();
+    }
+
+    void mensagensDeObrigatorios_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<QString>("mensagem");
+        const char *casos[][2] = {{"edNome", "Nome não informado!!!"},
+                                  {"edMatricula", "Matricula não informada!!!"},
+                                  {"cbSexo", "Sexo não informado!!!"},
+                                  {"edMae", "Nome da Mãe não informado!!!"},
+                                  {"edDtNasc", "Data de nascimento não informada!!!"},
+                                  {"edEndereco", "Endereco não informado!!!"},
+                                  {"edBairro", "Bairro não informado!!!"},
+                                  {"cbTipoLogradouro", "Tipo do Logradouro não informado!!!"},
+                                  {"edCep", "CEP não informado!!!"},
+                                  {"cbEstadoCivil", "Estado Civil não informado!!!"},
+                                  {"edIdentidade", "RG não informado!!!"},
+                                  {"edDtEmissao", "Data da Emissão do RG não informado!!!"},
+                                  {"cbOrgaoEmissor", "Orgão Emissor não informado!!!"},
+                                  {"cbUfEmissor", "UF do Emissor não informado!!!"},
+                                  {"edDtAdmissao", "Data da Admissão não informada!!!"},
+                                  {"cbCategoria", "Categoria do servidor não informada!!!"},
+                                  {"cbCargo", "Cargo do servidor não informado!!!"},
+                                  {"cbCargaHoraria", "Carga Horária do servidor não informada!!!"},
+                                  {"cbUnidade", "Unidade do servidor não informada!!!"},
+                                  {"edBanco", "Banco não informado!!!"},
+                                  {"edAgencia", "Agencia não informada!!!"},
+                                  {"edConta", "Conta não informada!!!"}};
+        for (const auto &c : casos)
+            QTest::newRow(c[0]) << QString::fromLatin1(c[0]) << QString::fromUtf8(c[1]);
+    }
+    void mensagensDeObrigatorios()
+    {
+        QFETCH(QString, controle);
+        QFETCH(QString, mensagem);
+        TForm_CadServidores w;
+        w.actNovo->trigger();
+        preenche(w, 7000002);
+        QWidget *c = w.findChild<QWidget *>(controle);
+        QVERIFY(c);
+        if (auto *e = qobject_cast<QLineEdit *>(c))
+            e->setText(e->inputMask().isEmpty() ? QString() : s("  /  /    "));
+        else
+            qobject_cast<QComboBox *>(c)->setCurrentIndex(-1);
+        w.actSalvar->trigger();
+        QCOMPARE(amb.dialogos->mensagens.size(), 1);
+        QCOMPARE(amb.dialogos->mensagens.first().texto, mensagem);
+        QCOMPARE(amb.dialogos->mensagens.first().titulo, s("Atenção"));
+        QVERIFY(w.QryUsuario.estado() == DataSet::Estado::Inserindo);
+        QVERIFY(w.QryServidor.estado() == DataSet::Estado::Inserindo);
+        QCOMPARE(srvtest::commitadas(s("SELECT count(*) FROM ZENT_USUARIOS WHERE NUMMATRIC = 7000002")), 0);
+        amb.dialogos->respostas.enqueue(QMessageBox::No);
+        w.close();
+    }
+
+    void emailInvalido()
+    {
+        TForm_CadServidores w;
+        w.actNovo->trigger();
+        preenche(w, 7000003);
+        w.edEmail->setText(s("carlos@semponto"));
+        w.actSalvar->trigger();
+        QCOMPARE(amb.dialogos->ultimaMensagem(), s("EMAIL INVÁLIDO"));
+        QVERIFY(w.editando());
+        amb.dialogos->respostas.enqueue(QMessageBox::No);
+        w.close();
+    }
+
+    void lotacaoDeOutraUnidade()
+    {
+        TForm_CadServidores w;
+        QVERIFY(w.carregaServidor(900));
+        QCOMPARE(w.edSetorLotacao->text().isEmpty(), false);
+        w.actEditar->trigger();
+        escolhe(w.cbUnidade, s("NORTE"));
+        w.actSalvar->trigger();
+        QCOMPARE(amb.dialogos->ultimaMensagem(), s("O SETOR DE LOTAÇÃO NÃO PERTENCE A ESTA UNIDADE ESCOLAR."));
+        QVERIFY(w.editando());
+        escolhe(w.cbUnidade, s("CENTRO"));
+        amb.dialogos->limpa();
+        w.edPai->setText(s("JOSE SOUZA"));
+        w.actSalvar->trigger();
+        QVERIFY2(amb.dialogos->mensagens.isEmpty(), qPrintable(amb.dialogos->ultimaMensagem()));
+        QCOMPARE(srvtest::commitadas(s("SELECT count(*) FROM ZENT_USUARIOS WHERE CODUSUARIO = 900 AND PAI = 'JOSE SOUZA'")), 1);
+        w.close();
+    }
+
+    void matriculaRepetidaDescartaONovo()
+    {
+        TForm_CadServidores w;
+        w.actNovo->trigger();
+        w.edMatricula->setText(s("1234567"));
+        Q_EMIT w.edMatricula->editingFinished();
+        QCOMPARE(amb.dialogos->ultimaMensagem(), s("NUMERO DE MATRÍCULA JÁ CADASTRADO !!!"));
+        QVERIFY(!w.editando());
+        QVERIFY(w.QryServidor.estado() != DataSet::Estado::Inserindo);
+        QVERIFY(w.actNovo->isEnabled());
+        w.close();
+    }
+
+    void professorSubstituto()
+    {
+        TForm_CadServidores w;
+        w.actNovo->trigger();
+        escolhe(w.cbCategoria, s("PROFESSOR SUBSTITUTO"));
+        QVERIFY(w.gbSubstituto->isEnabled());
+        w.edDtAdmissao->setText(s("01/03/2010"));
+        Q_EMIT w.edDtAdmissao->editingFinished();
+        QCOMPARE(w.QryServidor.value(s("DTLIMITEVIGENCIA")).toDate(), QDate(2012, 2, 27));
+        w.edDtProrrogacao->setText(s("01/03/2011"));
+        escolhe(w.cbCategoria, s("PROFESSOR"));
+        QVERIFY(!w.gbSubstituto->isEnabled());
+        QVERIFY(w.QryServidor.isNull(s("DTLIMITEVIGENCIA")));
+        QVERIFY(w.QryServidor.isNull(s("DTPRORROGACONTRATO")));
+        amb.dialogos->respostas.enqueue(QMessageBox::No);
+        w.close();
+    }
+
+    void nacionalidade()
+    {
+        TForm_CadServidores w;
+        w.actNovo->trigger();
+        escolhe(w.cbNacionalidade, s("Estrangeiro"));
+        QCOMPARE(w.QryUsuario.value(s("CODCIDADES")).toInt(), 5638);
+        QCOMPARE(w.QryUsuario.asString(s("ESTADONASC")), s("--"));
+        QCOMPARE(w.cbEstadoNasc->currentText(), s("--"));
+        QVERIFY(!w.pnlEstrangeiro->isHidden());
+        w.edCidadeNascEstr->setText(s("LISBOA"));
+        escolhe(w.cbNacionalidade, s("Brasileiro Nato"));
+        QCOMPARE(w.QryUsuario.value(s("CODPAIS")).toInt(), 56);
+        QVERIFY(w.QryUsuario.isNull(s("CIDADENASC")));
+        QCOMPARE(w.QryUsuario.value(s("CODCIDADES")).toInt(), 5638);
+        QVERIFY(w.pnlEstrangeiro->isHidden());
+        amb.dialogos->respostas.enqueue(QMessageBox::No);
+        w.close();
+    }
+
+    void perfilConsulta()
+    {
+        sessao().Perfil = s("C");
+        TForm_CadServidores w;
+        QVERIFY(w.carregaServidor(900));
+        for (QAction *a : {w.actNovo, w.actEditar, w.actExcluir, w.actSalvar, w.actCancelar, w.actExportar})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+        QVERIFY(w.actPesquisar->isEnabled());
+        w.close();
+    }
+
+    void excluiOPar()
+    {
+        rhtest::exec(s("INSERT INTO ZENT_USUARIOS (CODUSUARIO, CATEGORIA, NUMMATRIC, NOME) VALUES (950, 'S', 950, 'X')"));
+        rhtest::exec(s("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, SITUACAO) VALUES (950, 'A')"));
+        TForm_CadServidores w;
+        QVERIFY(w.carregaServidor(950));
+        amb.dialogos->respostas.enqueue(QMessageBox::Yes);
+        w.actExcluir->trigger();
+        QCOMPARE(amb.dialogos->mensagens.first().texto, s("Deseja realmente EXCLUIR?"));
+        QCOMPARE(srvtest::commitadas(s("SELECT (SELECT count(*) FROM ZENT_USUARIOS WHERE CODUSUARIO = 950) + "
+                                        "(SELECT count(*) FROM ZENT_SERVIDORES WHERE CODSERVIDOR = 950)")),
+                 0);
+        QVERIFY(!w.servidorCarregado());
+        w.close();
+    }
+
+    void perguntaAoFechar_data()
+    {
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<bool>("fecha");
+        QTest::addColumn<int>("gravados");
+        QTest::newRow("cancelar") << int(QMessageBox::Cancel) << false << 0;
+        QTest::newRow("nao") << int(QMessageBox::No) << true << 0;
+        QTest::newRow("sim") << int(QMessageBox::Yes) << true << 1;
+    }
+    void perguntaAoFechar()
+    {
+        QFETCH(int, resposta);
+        QFETCH(bool, fecha);
+        QFETCH(int, gravados);
+        static int matricula = 7100000;
+        ++matricula;
+        TForm_CadServidores w;
+        w.show();
+        w.actNovo->trigger();
+        preenche(w, matricula);
+        amb.dialogos->respostas.enqueue(QMessageBox::StandardButton(resposta));
+        w.close();
+        QCOMPARE(amb.dialogos->mensagens.first().texto, s("Deseja salvar as alterações antes de fechar?"));
+        QCOMPARE(w.isVisible(), !fecha);
+        QCOMPARE(srvtest::commitadas(s("SELECT count(*) FROM ZENT_USUARIOS WHERE NUMMATRIC = %1").arg(matricula)),
+                 gravados);
+        if (!fecha) {
+            amb.dialogos->respostas.enqueue(QMessageBox::No);
+            w.close();
+        }
+    }
+};
+
+RH_TEST(TstCadServidores)
+#include "tst_cadservidores.moc"

@@ -1,0 +1,401 @@
+#include "framework/export/tfexport.h"
+
+#include "data/dataset.h"
+#include "framework/janelas.h"
+#include "platform/dialogs/dialogos.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace rh {
+
+using exporting::Column;
+using exporting::ColumnType;
+using exporting::Target;
+
+namespace {
+QPointer<TfExport> g_export;
+}
+
+QString exportaDataSet(DataSet &dados, const QList<int> &posicoes, Target destino,
+                       const exporting::ExportOptions &opcoes, const std::function<void(int)> &progresso)
+{
+    const QList<Field> campos = dados.fields();
+    QList<Field> escolhidos;
+    QList<Column> colunas;
+    for (int p : posicoes) {
+        const Field &f = campos.at(p);
+        escolhidos << f;
+        // Numbers stay numbers in a workbook; everything else goes out as shown on screen.
+        ColumnType tipo = ColumnType::Text;
+        if (destino == Target::Xlsx && f.isNumber())
+            tipo = (f.type == QMetaType::Double || f.type == QMetaType::Float || !f.displayFormat.isEmpty())
+                       ? ColumnType::Number
+                       : ColumnType::Integer;
+        colunas.append({f.name, f.title.isEmpty() ? f.name : f.title, tipo});
+    }
+    auto escritor = exporting::makeWriter(destino, opcoes);
+    escritor->begin(colunas);
+    const int total = dados.recordCount();
+    QVariantList valores;
+    for (int r = 0; r < total; ++r) {
+        valores.clear();
+        for (qsizetype c = 0; c < escolhidos.size(); ++c) {
+            const QVariant v = dados.value(r, escolhidos.at(c).name);
+            if (v.isNull())
+                valores << QVariant();
+            else if (colunas.at(c).type == ColumnType::Text)
+                valores << DataSet::formata(escolhidos.at(c), v);
+            else
+                valores << v;
+        }
+        escritor->row(valores);
+        if (progresso)
+            progresso(r + 1);
+    }
+    escritor->end();
+    return escritor->filePath();
+}
+
+// ---------------------------------------------------------------------------------------------
+TfExport::TfExport(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fExport"));
+    setWindowTitle(QStringLiteral("Exportação de dados"));
+    setModal(true);
+    auto *raiz = new QVBoxLayout(this);
+
+    rgTipo = new QGroupBox(QStringLiteral("Tipo de Arquivo destino:  "));
+    auto *tipos = new QHBoxLayout(rgTipo);
+    rbExcel = new QRadioButton(QStringLiteral("Microsoft &Excel"));
+    rbTexto = new QRadioButton(QStringLiteral("&Texto CSV"));
+    rbWord = new QRadioButton(QStringLiteral("Microsoft &Word"));
+    for (QRadioButton *rb : {rbExcel, rbTexto, rbWord})
+        tipos->addWidget(rb, 1);
+    rbTexto->setChecked(true);
+    raiz->addWidget(rgTipo);
+
+    auto *listas = new QGridLayout;
+    lbCampos = new QListWidget;
+    lbExportar = new QListWidget;
+    for (QListWidget *l : {lbCampos, lbExportar}) {
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        l->setMinimumHeight(200);
+    }
+    btnIncluir = new QPushButton(QStringLiteral(">"));
+    btnIncluirTodos = new QPushButton(QStringLiteral(">>"));
+    btnExcluir = new QPushButton(QStringLiteral("<"));
+    btnExcluirTodos = new QPushButton(QStringLiteral("<<"));
+    auto *setas = new QVBoxLayout;
+    setas->addStretch();
+    for (QPushButton *b : {btnIncluir, btnIncluirTodos, btnExcluir, btnExcluirTodos}) {
+        b->setAutoDefault(false);
+        b->setFixedWidth(40);
+        setas->addWidget(b);
+    }
+    setas->addStretch();
+    btnExcluir->setEnabled(false);
+    btnExcluirTodos->setEnabled(false);
+    listas->addWidget(new QLabel(QStringLiteral("Campos da tabela:")), 0, 0);
+    listas->addWidget(new QLabel(QStringLiteral("Campos a exportar:")), 0, 2);
+    listas->addWidget(lbCampos, 1, 0);
+    listas->addLayout(setas, 1, 1);
+    listas->addWidget(lbExportar, 1, 2);
+    raiz->addLayout(listas, 1);
+
+    auto *nome = new QGridLayout;
+    lblNome = new QLabel(QStringLiteral("Nome do Arquivo:"));
+    edNome = new QLineEdit;
+    lblNome->setBuddy(edNome);
+    lblDica = new QLabel(QStringLiteral("não colocar a extensão do arquivo"));
+    btnBusca = new QToolButton;
+    btnBusca->setText(QStringLiteral("..."));
+    btnBusca->setToolTip(QStringLiteral("BUSCA ARQUIVO"));
+    chkNovaPasta = new QCheckBox(QStringLiteral("Nova pasta"));
+    chkNovaPasta->setChecked(true);
+    lblSeparador = new QLabel(QStringLiteral("Separador de colunas:"));
+    edSeparador = new QLineEdit(QStringLiteral(";"));
+    edSeparador->setFixedWidth(40);
+    lblSeparador->setBuddy(edSeparador);
+    nome->addWidget(lblNome, 0, 0);
+    nome->addWidget(lblDica, 0, 1, Qt::AlignRight);
+    nome->addWidget(edNome, 1, 0, 1, 2);
+    nome->addWidget(btnBusca, 1, 2);
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(chkNovaPasta);
+    linha->addStretch();
+    linha->addWidget(lblSeparador);
+    linha->addWidget(edSeparador);
+    nome->addLayout(linha, 2, 0, 1, 3);
+    nome->setColumnStretch(0, 1);
+    raiz->addLayout(nome);
+
+    lblNota = new QLabel;
+    lblNota->setWordWrap(true);
+    lblNota->setAutoFillBackground(true);
+    lblNota->setStyleSheet(QStringLiteral("QLabel { background: #ffff99; color: black; padding: 4px; }"));
+    raiz->addWidget(lblNota);
+
+    auto *botoes = new QHBoxLayout;
+    btnOK = new QPushButton(QStringLiteral("&OK"));
+    btnOK->setDefault(true);
+    btnOK->setEnabled(false);
+    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"));
+    btnCancelar->setAutoDefault(false);
+    botoes->addStretch();
+    botoes->addWidget(btnOK);
+    botoes->addWidget(btnCancelar);
+    raiz->addLayout(botoes);
+
+    progresso = new QProgressBar;
+    progresso->setTextVisible(false);
+    progresso->setValue(0);
+    raiz->addWidget(progresso);
+
+    for (QRadioButton *rb : {rbExcel, rbTexto, rbWord})
+        conecta(rb, &QRadioButton::toggled, this, [this](bool ligado) {
+            if (ligado)
+                aplicaDestino();
+        });
+    conecta(btnIncluir, &QPushButton::clicked, this, [this](auto &&...) { move(lbCampos, lbExportar); });
+    conecta(btnExcluir, &QPushButton::clicked, this, [this](auto &&...) { move(lbExportar, lbCampos); });
+    conecta(btnIncluirTodos, &QPushButton::clicked, this, [this](auto &&...) { moveTodos(lbCampos, lbExportar, false); });
+    conecta(btnExcluirTodos, &QPushButton::clicked, this, [this](auto &&...) { moveTodos(lbExportar, lbCampos, true); });
+    conecta(btnBusca, &QToolButton::clicked, this, [this](auto &&...) { BtnBuscaClick(); });
+    conecta(btnOK, &QPushButton::clicked, this, [this](auto &&...) { BtnOKClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    aplicaDestino();
+    resize(560, 520);
+}
+
+TfExport::~TfExport() = default;
+
+TfExport &TfExport::instancia()
+{
+    if (!g_export)
+        g_export = new TfExport(nullptr);
+    return *g_export;
+}
+
+TfExport *TfExport::criaCompartilhado(QWidget *pai)
+{
+    delete g_export.data();
+    g_export = new TfExport(pai);
+    return g_export;
+}
+
+int TfExport::exporta(DataSet &dados, QWidget *pai)
+{
+    TfExport &d = instancia();
+    if (pai && d.parentWidget() == nullptr)
+        d.setWindowModality(Qt::ApplicationModal);
+    d.Dados = &dados;
+    d.ativacao();
+    const int r = Janelas::instancia().executa(&d);
+    d.Dados = nullptr;
+    return r;
+}
+
+QString TfExport::nomeComPasta(const QString &texto, const QString &pasta, const QString &componente)
+{
+    if (texto.isEmpty())
+        return QDir(pasta).filePath(componente);
+    // A name kept from an earlier use already holds its folder: prefixing it again
+    // would double the folder.
+    if (texto.contains(QLatin1Char('/')) || texto.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(texto))
+        return texto;
+    return QDir(pasta).filePath(texto);
+}
+
+bool TfExport::podeAbrirArquivos()
+{
+    const QString p = QGuiApplication::platformName();
+    return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
+Target TfExport::destino() const
+{
+    if (rbExcel->isChecked())
+        return Target::Xlsx;
+    if (rbWord->isChecked())
+        return Target::Docx;
+    return Target::Csv;
+}
+
+void TfExport::aplicaDestino()
+{
+    switch (destino()) {
+    case Target::Xlsx:
+        lblNome->setText(QStringLiteral("Nome do Arquivo:"));
+        chkNovaPasta->setText(QStringLiteral("Nova pasta"));
+        chkNovaPasta->setVisible(true);
+        btnBusca->setVisible(true);
+        lblSeparador->setVisible(false);
+        edSeparador->setVisible(false);
+        lblNota->setText(QStringLiteral("Microsoft Excel (Somente para computadores que possuem o Excel instalado)"));
+        break;
+    case Target::Csv:
+        lblNome->setText(QStringLiteral("Nome do Arquivo:"));
+        chkNovaPasta->setVisible(false);
+        btnBusca->setVisible(true);
+        lblSeparador->setVisible(true);
+        edSeparador->setVisible(true);
+        lblNota->setText(QStringLiteral("Texto CSV (Pode ser aberto com brOffice.org Calc, bloco de notas, etc.)"));
+        break;
+    case Target::Docx:
+        lblNome->setText(QStringLiteral("Titulo:"));
+        chkNovaPasta->setText(QStringLiteral("Novo Documento"));
+        chkNovaPasta->setVisible(true);
+        btnBusca->setVisible(false);
+        lblSeparador->setVisible(false);
+        edSeparador->setVisible(false);
+        lblNota->setText(QStringLiteral("Microsoft Word (Somente para computadores que possuem o Word instalado)"));
+        break;
+    }
+}
+
+void TfExport::ativacao()
+{
+    // 1
+    aplicaDestino();
+    // 2
+    lbCampos->clear();
+    lbExportar->clear();
+    // 3
+    const QString componente = Dados && !Dados->objectName().isEmpty() ? Dados->objectName()
+                                                                         : QStringLiteral("Dados");
+    edNome->setText(nomeComPasta(edNome->text(), QDir::currentPath(), componente));
+    // 4
+    if (Dados) {
+        const QList<Field> campos = Dados->fields();
+        for (int i = 0; i < campos.size(); ++i) {
+            auto *item = new QListWidgetItem(campos.at(i).title.isEmpty() ? campos.at(i).name : campos.at(i).title);
+            item->setData(Qt::UserRole, i);
+            lbCampos->addItem(item);
+        }
+    }
+    // 5
+    progresso->setValue(0);
+    atualizaBotoes();
+}
+
+void TfExport::atualizaBotoes()
+{
+    const bool origem = lbCampos->count() > 0;
+    const bool escolhidos = lbExportar->count() > 0;
+    btnIncluir->setEnabled(origem);
+    btnIncluirTodos->setEnabled(origem);
+    btnExcluir->setEnabled(escolhidos);
+    btnExcluirTodos->setEnabled(escolhidos);
+    btnOK->setEnabled(escolhidos);
+}
+
+void TfExport::move(QListWidget *de, QListWidget *para)
+{
+    int primeiro = -1;
+    for (int i = de->count() - 1; i >= 0; --i) {
+        if (!de->item(i)->isSelected())
+            continue;
+        primeiro = i;
+        para->addItem(de->takeItem(i));
+    }
+    para->clearSelection();
+    de->setFocus();
+    if (primeiro >= 0 && de->count() > 0) {
+        de->clearSelection();
+        const int alvo = std::min(primeiro, de->count() - 1);
+        de->setCurrentRow(alvo);
+        de->item(alvo)->setSelected(true);
+    }
+    atualizaBotoes();
+}
+
+void TfExport::moveTodos(QListWidget *de, QListWidget *para, bool invertido)
+{
+    if (invertido) {
+        while (de->count() > 0)
+            para->addItem(de->takeItem(de->count() - 1));
+    } else {
+        while (de->count() > 0)
+            para->addItem(de->takeItem(0));
+    }
+    atualizaBotoes();
+}
+
+QStringList TfExport::camposExportar() const
+{
+    QStringList r;
+    for (int i = 0; i < lbExportar->count(); ++i)
+        r << lbExportar->item(i)->text();
+    return r;
+}
+
+void TfExport::BtnBuscaClick()
+{
+    const QString escolhido = Dialogos::instancia().salvarArquivo(
+        QString(), QDir::currentPath(), QStringLiteral("CSV (*.CSV *.csv)"), this);
+    QString nome = escolhido;
+    const QFileInfo fi(escolhido);
+    if (!escolhido.isEmpty() && !fi.suffix().isEmpty())
+        nome.chop(fi.suffix().size() + 1);
+    edNome->setText(nome);
+}
+
+void TfExport::BtnOKClick()
+{
+    if (!Dados || lbExportar->count() == 0)
+        return;
+    QList<int> posicoes;
+    for (int i = 0; i < lbExportar->count(); ++i)
+        posicoes << lbExportar->item(i)->data(Qt::UserRole).toInt();
+    const Target alvo = destino();
+    exporting::ExportOptions opcoes;
+    opcoes.path = edNome->text();
+    opcoes.separator = edSeparador->text();
+    opcoes.title = edNome->text() + QStringLiteral(".DOC");
+    opcoes.appendToLast = !chkNovaPasta->isChecked();
+    const int linhaAtual = Dados->recNo();
+    progresso->setMaximum(std::max(1, Dados->recordCount()));
+    progresso->setValue(0);
+    try {
+        m_arquivo = exportaDataSet(*Dados, posicoes, alvo, opcoes, [this](int n) { progresso->setValue(n); });
+    } catch (const exporting::ExportError &e) {
+        progresso->setValue(0);
+        m_arquivo.clear();
+        Dialogos::instancia().erroPadrao(e.message());
+        done(QDialog::Rejected);
+        return;
+    }
+    // The workbook export leaves the data set where it was; the others on the last row.
+    if (alvo == Target::Xlsx) {
+        if (linhaAtual >= 0)
+            Dados->moveTo(linhaAtual);
+        progresso->setValue(0);
+    } else if (!Dados->isEmpty()) {
+        Dados->last();
+    }
+    if (alvo == Target::Csv)
+        Dialogos::instancia().informacao(QStringLiteral("O ARQUIVO: ") + m_arquivo +
+                                         QStringLiteral(" FOI CRIADO COM SUCESSO."));
+    if (podeAbrirArquivos())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_arquivo));
+    done(QDialog::Accepted);
+}
+
+} // namespace rh

@@ -1,0 +1,506 @@
+#include "framework/relatorio/tmasterrelatorio.h"
+
+#include "data/binder.h"
+#include "data/dberro.h"
+#include "data/sessao.h"
+#include "data/tdm.h"
+#include "framework/export/tfexport.h"
+#include "framework/janelas.h"
+#include "platform/dialogs/dialogos.h"
+#include "platform/report/output.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rh {
+
+namespace {
+
+const QString MASCARA_DATA = QStringLiteral("99/99/9999; ");
+
+// The preview of a report window, maximised at 100 %, printable from there.
+void visualizaRelatorio(const report::RenderedDocument &doc, const QString &titulo, QWidget *pai)
+{
+    Dialogos::instancia().visualizar(
+        titulo,
+        [doc](QPrinter *printer) {
+            QPainter p(printer);
+            for (int i = 0; i < doc.pageCount(); ++i) {
+                if (i > 0)
+                    printer->newPage();
+                report::paintPage(p, doc, i);
+            }
+        },
+        QVariant::fromValue(doc), pai);
+}
+
+QLabel *rotulo(const QString &texto, QWidget *buddy)
+{
+    auto *l = new QLabel(texto);
+    l->setBuddy(buddy);
+    return l;
+}
+
+void usaLista(QComboBox *cb, DataSet &ds, const QString &campo)
+{
+    cb->setModel(&ds);
+    cb->setModelColumn(std::max(0, ds.colunaDe(campo)));
+}
+
+QDate dataDe(QLineEdit *ed, const QString &nome)
+{
+    bool ok = true;
+    const QVariant v = Binder::valorDeData(ed->text(), &ok);
+    if (!ok)
+        throw ErroValidacao(QStringLiteral("%1: data inválida.").arg(nome));
+    return v.isNull() ? QDate() : v.toDate();
+}
+
+} // namespace
+
+TMasterRelatorio::TMasterRelatorio(QWidget *parent)
+    : TMaster(parent), Query(TDM::instancia().conexao(), this),
+      qryPensionistasOrd(TDM::instancia().conexao(), this), qryPensionistasDesc(TDM::instancia().conexao(), this)
+{
+    Query.setObjectName(QStringLiteral("Query"));
+    qryPensionistasOrd.setObjectName(QStringLiteral("qryPensionistasOrd"));
+    qryPensionistasDesc.setObjectName(QStringLiteral("qryPensionistasDesc"));
+    qryPensionistasOrd.setSql(QStringLiteral(
+        "SELECT NUMMATRIC, NOME FROM (SELECT 0 AS ORDEM, -1 AS NUMMATRIC, 'TODOS OS SERVIDORES' AS NOME "
+        "UNION ALL SELECT 1, NUMMATRIC, NOME FROM RECH_PENSIONISTAS) S ORDER BY ORDEM, NOME, NUMMATRIC"));
+    setModal(true);
+
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(8, 8, 8, 8);
+
+    // Filters
+    gbFiltros = new QGroupBox;
+    auto *g = new QGridLayout(gbFiltros);
+    g->setVerticalSpacing(2);
+    cbCategoria = new QComboBox;
+    cbCategoria->setEditable(true);
+    cbCategoria->setInsertPolicy(QComboBox::NoInsert);
+    cbCategoria->addItems(relatorio::categorias());
+    cbCategoria->setMinimumWidth(300);
+    cbSituacao = new QComboBox;
+    cbSituacaoPens = new QComboBox;
+    cbSituacaoPens->addItems({QString::fromUtf8(relatorio::TODAS_SITUACOES), QStringLiteral("Ativo"),
+                              QStringLiteral("Inativo")});
+    cbSituacaoPens->hide();
+    cbSexo = new QComboBox;
+    cbSexo->addItems({QStringLiteral("Ambos"), QStringLiteral("Masculino"), QStringLiteral("Feminino")});
+    cbUnidade = new QComboBox;
+    cbOrdem = new QComboBox;
+    cbOrdem->addItems({QStringLiteral("Nome"), QStringLiteral("Matrícula")});
+    edAdmissaoDe = new QLineEdit;
+    edAdmissaoAte = new QLineEdit;
+    for (QLineEdit *ed : {edAdmissaoDe, edAdmissaoAte}) {
+        ed->setInputMask(MASCARA_DATA);
+        ed->setFixedWidth(90);
+    }
+    g->addWidget(rotulo(QStringLiteral("Categoria Servidor:"), cbCategoria), 0, 0);
+    g->addWidget(cbCategoria, 1, 0);
+    g->addWidget(rotulo(QStringLiteral("Situação:"), cbSituacao), 0, 1);
+    auto *situacoes = new QHBoxLayout;
+    situacoes->setContentsMargins(0, 0, 0, 0);
+    situacoes->addWidget(cbSituacao);
+    situacoes->addWidget(cbSituacaoPens);
+    g->addLayout(situacoes, 1, 1);
+    g->addWidget(rotulo(QStringLiteral("Sexo:"), cbSexo), 0, 2);
+    g->addWidget(cbSexo, 1, 2);
+    g->addWidget(rotulo(QStringLiteral("Unidade:"), cbUnidade), 2, 0);
+    g->addWidget(cbUnidade, 3, 0);
+    g->addWidget(rotulo(QStringLiteral("Ordenar por:"), cbOrdem), 2, 1);
+    g->addWidget(cbOrdem, 3, 1);
+    auto *periodo = new QHBoxLayout;
+    periodo->setContentsMargins(0, 0, 0, 0);
+    periodo->addWidget(rotulo(QStringLiteral("Período de Admissão de :"), edAdmissaoDe));
+    periodo->addWidget(edAdmissaoDe);
+    periodo->addWidget(rotulo(QStringLiteral("até:"), edAdmissaoAte));
+    periodo->addWidget(edAdmissaoAte);
+    periodo->addWidget(new QLabel(QStringLiteral("<vazio para todos>")));
+    periodo->addStretch();
+    g->addLayout(periodo, 4, 0, 1, 3);
+    raiz->addWidget(gbFiltros);
+
+    // Names
+    gbNomes = new QGroupBox(QStringLiteral("Pesquise por Nome de Servidor:"));
+    auto *vn = new QVBoxLayout(gbNomes);
+    pcNomes = new QTabWidget;
+    tsFaixa = new QWidget;
+    auto *gf = new QGridLayout(tsFaixa);
+    cbNomeDe = new QComboBox;
+    cbNomeAte = new QComboBox;
+    gf->addWidget(rotulo(QStringLiteral("de:"), cbNomeDe), 0, 0);
+    gf->addWidget(cbNomeDe, 0, 1);
+    gf->addWidget(rotulo(QStringLiteral("até:"), cbNomeAte), 1, 0);
+    gf->addWidget(cbNomeAte, 1, 1);
+    gf->setColumnStretch(1, 1);
+    gf->setRowStretch(2, 1);
+    tsIndividual = new QWidget;
+    auto *gi = new QGridLayout(tsIndividual);
+    cbNome = new QComboBox;
+    auto botao = [](const QString &texto, const QString &dica) {
+        auto *b = new QToolButton;
+        b->setText(texto);
+        b->setToolTip(dica);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    btnAcrescentar = botao(QStringLiteral("+"), QStringLiteral("Acrescentar Nome <F8>"));
+    btnExcluir = botao(QStringLiteral("-"), QStringLiteral("Excluir o nome selecionado abaixo <F9>"));
+    btnExcluirTodos = botao(QStringLiteral("x"), QStringLiteral("Excluir todos os nomes abaixo <F10>"));
+    grNomes = new QTableWidget(1, 2);
+    grNomes->setHorizontalHeaderLabels({QStringLiteral("Matrícula"), QStringLiteral("Nome")});
+    grNomes->setColumnWidth(0, 87);
+    grNomes->setColumnWidth(1, 396);
+    grNomes->verticalHeader()->hide();
+    grNomes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grNomes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grNomes->setSelectionMode(QAbstractItemView::SingleSelection);
+    gi->addWidget(rotulo(QStringLiteral("Nome:"), cbNome), 0, 0);
+    gi->addWidget(cbNome, 0, 1);
+    gi->addWidget(btnAcrescentar, 0, 2);
+    gi->addWidget(btnExcluir, 0, 3);
+    gi->addWidget(btnExcluirTodos, 0, 4);
+    gi->addWidget(grNomes, 1, 0, 1, 5);
+    gi->setColumnStretch(1, 1);
+    pcNomes->addTab(tsFaixa, QStringLiteral("&Faixa"));
+    pcNomes->addTab(tsIndividual, QStringLiteral("&Individual"));
+    vn->addWidget(pcNomes);
+    raiz->addWidget(gbNomes, 1);
+
+    m_extras = new QWidget;
+    raiz->addWidget(m_extras);
+
+    memoSql = new QPlainTextEdit;
+    memoSql->setReadOnly(true);
+    memoSql->hide();
+    raiz->addWidget(memoSql);
+
+    auto *botoes = new QHBoxLayout;
+    btnImprimir = new QPushButton(QStringLiteral("Im&primir"));
+    btnExportar = new QPushButton(QStringLiteral("&Exportar"));
+    btnExportar->setToolTip(QStringLiteral("Exportar"));
+    btnFechar = new QPushButton(QStringLiteral("&Fechar"));
+    for (QPushButton *b : {btnImprimir, btnExportar, btnFechar})
+        b->setAutoDefault(false);
+    botoes->addStretch();
+    botoes->addWidget(btnImprimir);
+    botoes->addWidget(btnExportar);
+    botoes->addWidget(btnFechar);
+    raiz->addLayout(botoes);
+
+    conecta(btnImprimir, &QPushButton::clicked, this, [this](auto &&...) { BtnImprimirClick(false); });
+    conecta(btnExportar, &QPushButton::clicked, this, [this](auto &&...) { BtnImprimirClick(true); });
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    conecta(cbCategoria, &QComboBox::currentTextChanged, this, [this](auto &&...) { cbCategoriaChange(); });
+    conecta(btnAcrescentar, &QToolButton::clicked, this, [this](auto &&...) { acrescentaNome(); });
+    conecta(btnExcluir, &QToolButton::clicked, this, [this](auto &&...) { excluiNome(); });
+    conecta(btnExcluirTodos, &QToolButton::clicked, this, [this](auto &&...) { excluiTodosNomes(); });
+    connect(pcNomes, &QTabWidget::currentChanged, this, [this](int i) {
+        (i == 0 ? cbNomeDe : cbNome)->setFocus();
+    });
+}
+
+TMasterRelatorio::~TMasterRelatorio() = default;
+
+int TMasterRelatorio::roda()
+{
+    primeiraExibicao();
+    return Janelas::instancia().executa(this);
+}
+
+int TMasterRelatorio::linhaDe(const DataSet &ds, const QString &campo, const QVariant &valor)
+{
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        if (ds.value(r, campo).toString() == valor.toString())
+            return r;
+    }
+    return -1;
+}
+
+void TMasterRelatorio::primeiraExibicao()
+{
+    TDM &dm = TDM::instancia();
+    const Sessao &s = sessao();
+    // 1
+    cbCategoria->setCurrentIndex(0);
+    // 2. The shared campus list keeps the statement of its first opening.
+    if (!dm.QryUnidades.isOpen()) {
+        if (s.administrador())
+            dm.QryUnidades.setSql(QStringLiteral("SELECT -1 AS CODUNIDADE, 'TODAS AS UNIDADES' AS NOME, "
+                                                 "'TODAS AS UNIDADES' AS SIGLA UNION ALL SELECT CODUNIDADE, NOME, "
+                                                 "SIGLA FROM ZENT_UNIDADES ORDER BY 1"));
+        else
+            dm.QryUnidades.setSql(QStringLiteral(" select CODUNIDADE, NOME, SIGLA from ZENT_UNIDADES WHERE "
+                                                 "CODUNIDADE=") +
+                                  QString::number(s.CodUnidade));
+        dm.QryUnidades.open();
+    }
+    // 3
+    dm.abreLista(dm.QrySituacaoServidores);
+    dm.abreLista(dm.qryServidoresOrd);
+    dm.abreLista(dm.QryServidoresDesc);
+    usaLista(cbUnidade, dm.QryUnidades, QStringLiteral("SIGLA"));
+    usaLista(cbSituacao, dm.QrySituacaoServidores, QStringLiteral("DESCRICAO"));
+    usaListasDeNomes(dm.qryServidoresOrd, dm.QryServidoresDesc);
+    // 4
+    sqlORIG = relatorio::comPlaceholders(Query.sql());
+    // 5. Only profile "A" chooses the campus; the others always get their own.
+    if (s.administrador()) {
+        cbUnidade->setCurrentIndex(linhaDe(dm.QryUnidades, QStringLiteral("CODUNIDADE"), -1));
+    } else {
+        cbUnidade->setCurrentIndex(linhaDe(dm.QryUnidades, QStringLiteral("CODUNIDADE"), s.CodUnidade));
+        cbUnidade->setEnabled(false);
+    }
+    cbSituacao->setCurrentIndex(linhaDe(dm.QrySituacaoServidores, QStringLiteral("CODSITUACAO"), QStringLiteral("0")));
+    excluiTodosNomes();
+    pcNomes->setCurrentWidget(tsFaixa);
+
+    // The window sees its keys first (F8, F9, F10, Ctrl+Alt+Shift+F12, Enter in "Nome:").
+    const auto filhos = findChildren<QWidget *>();
+    for (QWidget *w : filhos)
+        w->installEventFilter(this);
+}
+
+void TMasterRelatorio::usaListasDeNomes(DataSet &ord, DataSet &desc)
+{
+    usaLista(cbNomeDe, ord, QStringLiteral("NOME"));
+    usaLista(cbNomeAte, desc, QStringLiteral("NOME"));
+    usaLista(cbNome, ord, QStringLiteral("NOME"));
+    // Both range ends back at "TODOS OS SERVIDORES".
+    cbNomeDe->setCurrentIndex(linhaDe(ord, QStringLiteral("NUMMATRIC"), -1));
+    cbNomeAte->setCurrentIndex(linhaDe(desc, QStringLiteral("NUMMATRIC"), -1));
+}
+
+void TMasterRelatorio::cbCategoriaChange()
+{
+    const bool pens = cbCategoria->currentText() == QString::fromUtf8(relatorio::PENSIONISTA);
+    if (pens == m_pensionistas && cbNomeDe->model() != nullptr && cbNomeDe->count() > 0)
+        return;
+    m_pensionistas = pens;
+    cbSituacao->setVisible(!pens);
+    cbSituacaoPens->setVisible(pens);
+    if (pens) {
+        if (!qryPensionistasOrd.isOpen())
+            qryPensionistasOrd.open();
+        if (!qryPensionistasDesc.isOpen())
+            qryPensionistasDesc.abreComoCopia(qryPensionistasOrd, true, 1);
+        usaListasDeNomes(qryPensionistasOrd, qryPensionistasDesc);
+    } else if (TDM::instancia().qryServidoresOrd.isOpen()) {
+        usaListasDeNomes(TDM::instancia().qryServidoresOrd, TDM::instancia().QryServidoresDesc);
+    }
+}
+
+void TMasterRelatorio::acrescentaNome()
+{
+    const auto *lista = qobject_cast<const DataSet *>(cbNome->model());
+    const int r = cbNome->currentIndex();
+    if (!lista || r < 0)
+        return;
+    int linha = grNomes->rowCount() - 1;
+    const QTableWidgetItem *primeiro = grNomes->item(0, 1);
+    if (grNomes->rowCount() == 1 && (!primeiro || primeiro->text().isEmpty())) {
+        linha = 0;
+    } else {
+        linha = grNomes->rowCount();
+        grNomes->insertRow(linha);
+    }
+    grNomes->setItem(linha, 0, new QTableWidgetItem(lista->value(r, QStringLiteral("NUMMATRIC")).toString()));
+    grNomes->setItem(linha, 1, new QTableWidgetItem(lista->value(r, QStringLiteral("NOME")).toString()));
+    grNomes->setCurrentCell(linha, 1);
+}
+
+void TMasterRelatorio::excluiNome()
+{
+    const int r = grNomes->currentRow();
+    if (r < 0)
+        return;
+    grNomes->removeRow(r);
+    if (grNomes->rowCount() == 0)
+        grNomes->setRowCount(1);
+}
+
+void TMasterRelatorio::excluiTodosNomes()
+{
+    grNomes->setRowCount(0);
+    grNomes->setRowCount(1);
+}
+
+QList<QPair<int, QString>> TMasterRelatorio::nomesEscolhidos() const
+{
+    QList<QPair<int, QString>> r;
+    for (int i = 0; i < grNomes->rowCount(); ++i) {
+        const QTableWidgetItem *nome = grNomes->item(i, 1);
+        if (!nome || nome->text().isEmpty())
+            continue;
+        const QTableWidgetItem *mat = grNomes->item(i, 0);
+        r.append({mat ? mat->text().toInt() : 0, nome->text()});
+    }
+    return r;
+}
+
+FiltroRelatorio TMasterRelatorio::filtro() const
+{
+    FiltroRelatorio f;
+    const Sessao &s = sessao();
+    f.categoria = cbCategoria->currentText();
+    if (const auto *sit = qobject_cast<const DataSet *>(cbSituacao->model()); sit && cbSituacao->currentIndex() >= 0)
+        f.situacao = sit->value(cbSituacao->currentIndex(), QStringLiteral("CODSITUACAO")).toString();
+    f.situacaoPensionista = cbSituacaoPens->currentText();
+    f.sexo = cbSexo->currentText();
+    if (const auto *un = qobject_cast<const DataSet *>(cbUnidade->model()); un && cbUnidade->currentIndex() >= 0)
+        f.codUnidade = un->value(cbUnidade->currentIndex(), QStringLiteral("CODUNIDADE")).toInt();
+    f.perfil = s.Perfil;
+    f.codUnidadeSessao = s.CodUnidade;
+    f.individual = pcNomes->currentWidget() == tsIndividual;
+    f.nomeDe = cbNomeDe->currentText();
+    f.nomeAte = cbNomeAte->currentText();
+    for (const auto &n : nomesEscolhidos())
+        f.nomes << n.second;
+    f.admissaoDe = dataDe(edAdmissaoDe, QStringLiteral("Período de Admissão de"));
+    f.admissaoAte = dataDe(edAdmissaoAte, QStringLiteral("Período de Admissão até"));
+    f.ordem = cbOrdem->currentText();
+    f.orderBy = OrderBy;
+    f.where = Where;
+    f.colunaNome = ColunaNome;
+    return f;
+}
+
+void TMasterRelatorio::BtnImprimirClick(bool exportar)
+{
+    // 1
+    if (pcNomes->currentWidget() == tsIndividual) {
+        const QTableWidgetItem *primeiro = grNomes->item(0, 1);
+        if (!primeiro || primeiro->text().isEmpty()) {
+            Dialogos::instancia().informacao(QStringLiteral("Infome os nomes dos servidores."));
+            cbNome->setFocus();
+            return;
+        }
+    }
+    FiltroRelatorio f;
+    try {
+        f = filtro();
+    } catch (const ErroValidacao &e) {
+        Dialogos::instancia().aviso(e.texto());
+        return;
+    }
+    // 2-11
+    const SqlRelatorio sql = MontaSqlRelatorio::monta(sqlORIG, f);
+    // 12
+    memoSql->setPlainText(sql.sql);
+    Query.close();
+    Query.setSql(sql.sql);
+    Query.clearParams();
+    for (auto it = sql.params.cbegin(); it != sql.params.cend(); ++it)
+        Query.setParam(it.key(), it.value());
+    Query.open();
+    // 13
+    if (Query.isEmpty()) {
+        Dialogos::instancia().informacao(QStringLiteral("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES"));
+        return;
+    }
+    if (exportar) {
+        TfExport::exporta(Query, this);
+        return;
+    }
+    ppLabelCategoriaX = cbCategoria->currentText();
+    ppLabelSituacaoX = cbSituacao->currentText();
+    ppLabelSexoX = cbSexo->currentText();
+    if (!ppReport)
+        return;
+    const report::Report rel = ppReport();
+    DataSetSource linhas(Query);
+    const report::RenderedDocument doc = rel.render(linhas);
+    visualizaRelatorio(doc, tituloRelatorio.isEmpty() ? windowTitle() : tituloRelatorio, this);
+}
+
+bool TMasterRelatorio::tecla(QKeyEvent *e)
+{
+    const int k = e->key();
+    if (k == Qt::Key_F12 && e->modifiers() == (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) {
+        memoSql->setVisible(memoSql->isHidden());
+        return true;
+    }
+    if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)
+        return false;
+    if (k == Qt::Key_F8 || k == Qt::Key_F9 || k == Qt::Key_F10) {
+        if (pcNomes->currentWidget() == tsFaixa) {
+            pcNomes->setCurrentWidget(tsIndividual);
+            cbNome->setFocus();
+        }
+        protege([&] {
+            if (k == Qt::Key_F8)
+                acrescentaNome();
+            else if (k == Qt::Key_F9)
+                excluiNome();
+            else
+                excluiTodosNomes();
+        });
+        return true;
+    }
+    return false;
+}
+
+bool TMasterRelatorio::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (tecla(k))
+            return true;
+        if (o == cbNome && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            protege([this] { acrescentaNome(); });
+            return true;
+        }
+    }
+    return TMaster::eventFilter(o, e);
+}
+
+void TMasterRelatorio::keyPressEvent(QKeyEvent *e)
+{
+    if (tecla(e))
+        return;
+    TMaster::keyPressEvent(e);
+}
+
+void TMasterRelatorio::fechaJanela()
+{
+    if (m_fechado)
+        return;
+    m_fechado = true;
+    Query.close();
+    qryPensionistasOrd.close();
+    qryPensionistasDesc.close();
+    sqlORIG.clear();
+    OrderBy.clear();
+    Where.clear();
+}
+
+void TMasterRelatorio::closeEvent(QCloseEvent *e)
+{
+    fechaJanela();
+    TMaster::closeEvent(e);
+}
+
+void TMasterRelatorio::done(int r)
+{
+    fechaJanela();
+    TMaster::done(r);
+}
+
+} // namespace rh

@@ -1,0 +1,128 @@
+#pragma once
+// TMasterRelatorio: base of the report windows that list servants. It offers the
+// fixed selection controls (category, situation, sex, campus, admission period, a
+// range or a list of names, the order), rewrites the derived window's statement
+// from them (see MontaSqlRelatorio), runs it, and previews the derived window's
+// report or hands the rows to the export dialog.
+//
+// A derived window, in its constructor, sets the statement of Query (ending in
+// "where 0=0"; the base appends its placeholders when the window is first shown),
+// the fields' titles, and optionally Where, OrderBy and ppReport; it is run by
+//
+//     TMasterRelatorio::executaJanela<TFormRelGeral>(pai);
+//
+// which builds the whole object and runs it modally. ppReport builds the report
+// when printing, after ppLabelCategoriaX, ppLabelSituacaoX and ppLabelSexoX have
+// received the chosen texts, so its labels can show them. A window that needs to
+// prepare Where, OrderBy or ColunaNome before the statement is built overrides
+// BtnImprimirClick and calls this class's at the end.
+#include "data/dataset.h"
+#include "framework/relatorio/montasqlrelatorio.h"
+#include "framework/tmaster.h"
+#include "platform/report/report.h"
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace rh {
+
+class TMasterRelatorio : public TMaster
+{
+    Q_OBJECT
+public:
+    explicit TMasterRelatorio(QWidget *parent = nullptr);
+    ~TMasterRelatorio() override;
+
+    template <class W, class... Args>
+    static int executaJanela(QWidget *pai, Args &&...args)
+    {
+        W janela(pai, std::forward<Args>(args)...);
+        return janela.roda();
+    }
+    // First-show steps, then runs this window modally through Janelas.
+    int roda();
+
+    DataSet Query;
+    DataSet qryPensionistasOrd;
+    DataSet qryPensionistasDesc;
+
+    QString sqlORIG;
+    QString OrderBy;
+    QString Where;
+    // The report previewed by "Imprimir" (none: nothing is printed).
+    std::function<report::Report()> ppReport;
+    // Title of the preview window (the window's title when empty).
+    QString tituloRelatorio;
+    // Texts of the chosen category, situation and sex, set before ppReport is built.
+    QString ppLabelCategoriaX;
+    QString ppLabelSituacaoX;
+    QString ppLabelSexoX;
+
+    // Controls
+    QGroupBox *gbFiltros;
+    QComboBox *cbCategoria;
+    QComboBox *cbSituacao;
+    QComboBox *cbSituacaoPens;
+    QComboBox *cbSexo;
+    QComboBox *cbUnidade;
+    QComboBox *cbOrdem;
+    QLineEdit *edAdmissaoDe;
+    QLineEdit *edAdmissaoAte;
+    QGroupBox *gbNomes;
+    QTabWidget *pcNomes;
+    QWidget *tsFaixa;
+    QWidget *tsIndividual;
+    QComboBox *cbNomeDe;
+    QComboBox *cbNomeAte;
+    QComboBox *cbNome;
+    QToolButton *btnAcrescentar;
+    QToolButton *btnExcluir;
+    QToolButton *btnExcluirTodos;
+    QTableWidget *grNomes;
+    QPushButton *btnImprimir;
+    QPushButton *btnExportar;
+    QPushButton *btnFechar;
+    QPlainTextEdit *memoSql;
+
+    // First show: category, shared lists, sqlORIG, initial choices.
+    void primeiraExibicao();
+    // "Imprimir" (exportar false) and "Exportar" (true).
+    virtual void BtnImprimirClick(bool exportar);
+    void cbCategoriaChange();
+    void acrescentaNome();
+    void excluiNome();
+    void excluiTodosNomes();
+    // The filter as the controls hold it.
+    FiltroRelatorio filtro() const;
+    // Registration numbers and names of the grid rows that hold a name.
+    QList<QPair<int, QString>> nomesEscolhidos() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void done(int r) override;
+    // The area above the buttons where a derived window may add controls of its own.
+    QWidget *extras() const { return m_extras; }
+
+private:
+    bool tecla(QKeyEvent *e);
+    void usaListasDeNomes(DataSet &ord, DataSet &desc);
+    void fechaJanela();
+    static int linhaDe(const DataSet &ds, const QString &campo, const QVariant &valor);
+
+    QWidget *m_extras;
+    bool m_pensionistas = false;
+    bool m_fechado = false;
+};
+
+} // namespace rh

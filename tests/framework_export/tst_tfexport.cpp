@@ -1,0 +1,437 @@
+// The export dialog driven through its controls: lists and moves, target rules,
+// the name box's folder rule, files written and read back, unwritable paths.
+#include "data/sessao.h"
+#include "data/tdm.h"
+#include "framework/export/tfexport.h"
+#include "framework/janelas.h"
+#include "platform/dialogs/dialogos.h"
+#include "platform/export/ziparchive.h"
+#include "support/testdb.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace rh;
+using exporting::Target;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// RFC 4180 reader: quoted fields may hold separators, doubled quotes and line breaks.
+QList<QStringList> parseCsv(const QString &text, QChar sep)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == sep) {
+            row << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+// A cell of the first sheet as "s:text" or "n:number" ("<none>" when absent).
+QString cellText(const QString &path, const QString &ref)
+{
+    const QString sheet = QString::fromUtf8(exporting::readZipEntry(path, S("xl/worksheets/sheet1.xml")));
+    const QString shared = QString::fromUtf8(exporting::readZipEntry(path, S("xl/sharedStrings.xml")));
+    const auto m = QRegularExpression(S("<c r=\"%1\"([^>]*)>(.*?)</c>").arg(ref)).match(sheet);
+    if (!m.hasMatch())
+        return S("<none>");
+    const QString attrs = m.captured(1), body = m.captured(2);
+    if (attrs.contains(S("t=\"s\""))) {
+        const int idx = QRegularExpression(S("<v>(\\d+)</v>")).match(body).captured(1).toInt();
+        QStringList items;
+        auto it = QRegularExpression(S("<si><t[^>]*>(.*?)</t></si>"),
+                                     QRegularExpression::DotMatchesEverythingOption).globalMatch(shared);
+        while (it.hasNext())
+            items << it.next().captured(1);
+        return S("s:") + items.value(idx);
+    }
+    if (attrs.contains(S("t=\"inlineStr\"")))
+        return S("s:") + QRegularExpression(S("<t[^>]*>(.*?)</t>")).match(body).captured(1);
+    return S("n:") + QRegularExpression(S("<v>(.*?)</v>")).match(body).captured(1);
+}
+
+QStringList itens(const QListWidget *l)
+{
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i)
+        r << l->item(i)->text();
+    return r;
+}
+
+} // namespace
+
+class TstTfExport : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DialogosRoteiro> dialogos;
+    std::unique_ptr<JanelasRoteiro> janelas;
+    std::unique_ptr<DataSet> dados;
+    QTemporaryDir dir;
+
+    TfExport &dlg() { return TfExport::instancia(); }
+
+    // Runs the shared dialog over `dados` with `roteiro` driving it.
+    int exporta(const std::function<void(TfExport &)> &roteiro)
+    {
+        janelas->roteiros.enqueue([roteiro](QDialog *d) {
+            auto *e = qobject_cast<TfExport *>(d);
+            if (!e)
+                return -1;
+            roteiro(*e);
+            return e->result();
+        });
+        return TfExport::exporta(*dados);
+    }
+    // Every field, the target chosen and the name set; then "&OK".
+    int exportaTudo(QRadioButton *TfExport::*alvo, const QString &nome, bool novoDocumento = true)
+    {
+        return exporta([&](TfExport &e) {
+            (e.*alvo)->setChecked(true);
+            e.btnIncluirTodos->click();
+            e.edNome->setText(nome);
+            e.chkNovaPasta->setChecked(novoDocumento);
+            e.btnOK->click();
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        dm = std::make_unique<TDM>(rhtest::database());
+        rhtest::exec(S("CREATE TABLE TEXP (ID integer PRIMARY KEY, CODIGO varchar(10), NOME varchar(60), "
+                       "CPF varchar(11), CIDADE varchar(30), VALOR numeric(10,2), ADMISSAO timestamp(0))"));
+        rhtest::exec(S("INSERT INTO TEXP VALUES "
+                       "(1, '00123', 'ANA; \"LIMA\" & <CIA>', '01234567890', 'SÃO PAULO', 12.50, '2020-12-31'), "
+                       "(2, '0042', E'LINHA\\r\\nQUEBRADA', NULL, 'RIO', 1234.56, NULL), "
+                       "(3, '7', 'JOSÉ ÂNGELO', '1', 'A;B', NULL, '2021-01-02')"));
+        dados = std::make_unique<DataSet>(dm->conexao());
+        dados->setObjectName(S("Query"));
+        dados->setSql(S("SELECT ID, CODIGO, NOME, CPF, CIDADE, VALOR, ADMISSAO FROM TEXP ORDER BY ID"));
+        dados->defineField(S("ID"), S("Id"));
+        dados->defineField(S("CODIGO"), S("Código"));
+        dados->defineField(S("NOME"), S("Nome"));
+        dados->defineField(S("CPF"), S("CPF"));
+        dados->defineField(S("CIDADE"), S("Cidade"));
+        dados->defineField(S("VALOR"), S("Valor"));
+        dados->defineField(S("ADMISSAO"), S("Admissão"));
+        dados->open();
+    }
+    void init()
+    {
+        janelas.reset();
+        dialogos.reset();
+        dialogos = std::make_unique<DialogosRoteiro>();
+        janelas = std::make_unique<JanelasRoteiro>();
+        dlg().edNome->clear();
+        dlg().rbTexto->setChecked(true);
+        dlg().chkNovaPasta->setChecked(true);
+        dlg().edSeparador->setText(S(";"));
+    }
+    void cleanupTestCase()
+    {
+        janelas.reset();
+        dialogos.reset();
+        delete &dlg();
+        dados.reset();
+        dm.reset();
+    }
+
+    void activationFillsListsAndDisablesOk()
+    {
+        QStringList campos, escolhidos;
+        bool ok = true, menos = true, mais = false;
+        exporta([&](TfExport &e) {
+            campos = itens(e.lbCampos);
+            escolhidos = itens(e.lbExportar);
+            ok = e.btnOK->isEnabled();
+            menos = e.btnExcluir->isEnabled() || e.btnExcluirTodos->isEnabled();
+            mais = e.btnIncluir->isEnabled() && e.btnIncluirTodos->isEnabled();
+            e.btnCancelar->click();
+        });
+        QCOMPARE(janelas->abertas, QStringList{S("rh::TfExport")});
+        QCOMPARE(campos, (QStringList{S("Id"), S("Código"), S("Nome"), S("CPF"), S("Cidade"), S("Valor"),
+                                      S("Admissão")}));
+        QVERIFY(escolhidos.isEmpty());
+        QVERIFY(!ok);
+        QVERIFY(!menos);
+        QVERIFY(mais);
+        QVERIFY(dialogos->mensagens.isEmpty());
+    }
+
+    void severalSelectedArriveInReverseOrder()
+    {
+        QStringList aposMover, aposTodos, aposVoltarTodos, restantes;
+        QString selecionado;
+        bool ok = false;
+        exporta([&](TfExport &e) {
+            for (const QString &t : {S("Nome"), S("CPF"), S("Cidade")})
+                e.lbCampos->findItems(t, Qt::MatchExactly).first()->setSelected(true);
+            e.btnIncluir->click();
+            aposMover = itens(e.lbExportar);
+            restantes = itens(e.lbCampos);
+            // The item now at the first moved item's position is selected.
+            const auto sel = e.lbCampos->selectedItems();
+            selecionado = sel.size() == 1 ? sel.first()->text() : QString();
+            ok = e.btnOK->isEnabled();
+            e.btnIncluirTodos->click();
+            aposTodos = itens(e.lbExportar);
+            e.btnExcluirTodos->click();
+            aposVoltarTodos = itens(e.lbCampos);
+            e.btnCancelar->click();
+        });
+        QCOMPARE(aposMover, (QStringList{S("Cidade"), S("CPF"), S("Nome")}));
+        QCOMPARE(restantes, (QStringList{S("Id"), S("Código"), S("Valor"), S("Admissão")}));
+        QCOMPARE(selecionado, S("Valor"));
+        QVERIFY(ok);
+        // ">>" keeps the table's order after what was there.
+        QCOMPARE(aposTodos, (QStringList{S("Cidade"), S("CPF"), S("Nome"), S("Id"), S("Código"), S("Valor"),
+                                         S("Admissão")}));
+        // "<<" moves back from the last to the first.
+        QCOMPARE(aposVoltarTodos, (QStringList{S("Admissão"), S("Valor"), S("Código"), S("Id"), S("Nome"),
+                                               S("CPF"), S("Cidade")}));
+    }
+
+    void movingBackSelectsTheLastWhenFewerRemain()
+    {
+        QString selecionado;
+        exporta([&](TfExport &e) {
+            e.btnIncluirTodos->click();
+            e.lbExportar->item(5)->setSelected(true);
+            e.lbExportar->item(6)->setSelected(true);
+            e.btnExcluir->click();
+            const auto sel = e.lbExportar->selectedItems();
+            selecionado = sel.size() == 1 ? sel.first()->text() : QString();
+            e.btnCancelar->click();
+        });
+        QCOMPARE(selecionado, S("Cidade"));
+    }
+
+    void targetRules_data()
+    {
+        QTest::addColumn<int>("alvo");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<bool>("caixaVisivel");
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<bool>("busca");
+        QTest::addColumn<bool>("separador");
+        QTest::addColumn<QString>("nota");
+        QTest::newRow("Excel") << 0 << S("Nome do Arquivo:") << true << S("Nova pasta") << true << false
+                               << S("Microsoft Excel (Somente para computadores que possuem o Excel instalado)");
+        QTest::newRow("CSV") << 1 << S("Nome do Arquivo:") << false << QString() << true << true
+                             << S("Texto CSV (Pode ser aberto com brOffice.org Calc, bloco de notas, etc.)");
+        QTest::newRow("Word") << 2 << S("Titulo:") << true << S("Novo Documento") << false << false
+                              << S("Microsoft Word (Somente para computadores que possuem o Word instalado)");
+    }
+    void targetRules()
+    {
+        QFETCH(int, alvo);
+        TfExport &e = dlg();
+        e.show();
+        QRadioButton *rb[] = {e.rbExcel, e.rbTexto, e.rbWord};
+        rb[alvo]->setChecked(true);
+        QTEST(e.lblNome->text(), "rotulo");
+        QTEST(e.chkNovaPasta->isVisible(), "caixaVisivel");
+        if (e.chkNovaPasta->isVisible())
+            QTEST(e.chkNovaPasta->text(), "caixa");
+        QTEST(e.btnBusca->isVisible(), "busca");
+        QTEST(e.edSeparador->isVisible(), "separador");
+        QCOMPARE(e.lblSeparador->isVisible(), e.edSeparador->isVisible());
+        QTEST(e.lblNota->text(), "nota");
+        e.hide();
+    }
+
+    void nameBoxFolderRule_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("empty: folder and data set name") << QString() << S("/pasta/atual/Query");
+        QTest::newRow("bare name: folder in front") << S("lista") << S("/pasta/atual/lista");
+        QTest::newRow("full path kept") << S("/outra/pasta/lista") << S("/outra/pasta/lista");
+        QTest::newRow("relative path kept") << S("sub/lista") << S("sub/lista");
+        QTest::newRow("windows path kept") << S("C:\\KELVO\\lista") << S("C:\\KELVO\\lista");
+    }
+    void nameBoxFolderRule()
+    {
+        QFETCH(QString, texto);
+        QTEST(TfExport::nomeComPasta(texto, S("/pasta/atual"), S("Query")), "esperado");
+    }
+
+    void reopeningDoesNotDoubleTheFolder()
+    {
+        QStringList nomes;
+        for (int i = 0; i < 3; ++i)
+            exporta([&](TfExport &e) {
+                nomes << e.edNome->text();
+                e.btnCancelar->click();
+            });
+        const QString esperado = QDir(QDir::currentPath()).filePath(S("Query"));
+        QCOMPARE(nomes, (QStringList{esperado, esperado, esperado}));
+    }
+
+    void browseKeepsTheChosenNameWithoutExtension()
+    {
+        dialogos->arquivos.enqueue(S("/tmp/escolhida/relacao.CSV"));
+        dialogos->arquivos.enqueue(QString());
+        QStringList nomes;
+        exporta([&](TfExport &e) {
+            e.btnBusca->click();
+            nomes << e.edNome->text();
+            e.btnBusca->click();
+            nomes << e.edNome->text();
+            e.btnCancelar->click();
+        });
+        QCOMPARE(nomes, (QStringList{S("/tmp/escolhida/relacao"), QString()}));
+    }
+
+    void csvReadBackWithNastyValues()
+    {
+        dados->moveTo(1);
+        const QString base = dir.filePath(S("lista"));
+        int maximo = 0, valor = 0;
+        QCOMPARE(exporta([&](TfExport &e) {
+                     e.btnIncluirTodos->click();
+                     e.edNome->setText(base);
+                     e.btnOK->click();
+                     maximo = e.progresso->maximum();
+                     valor = e.progresso->value();
+                 }),
+                 int(QDialog::Accepted));
+        const QString arquivo = base + S(".csv");
+        QCOMPARE(dlg().arquivoGerado(), arquivo);
+        QCOMPARE(dialogos->textos(), QStringList{S("O ARQUIVO: ") + arquivo + S(" FOI CRIADO COM SUCESSO.")});
+        QCOMPARE(maximo, 3);
+        QCOMPARE(valor, 3);
+        QCOMPARE(dados->recNo(), 2); // left on the last row
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QStringList> linhas = parseCsv(QString::fromUtf8(f.readAll()), u';');
+        QCOMPARE(linhas.size(), 4);
+        QCOMPARE(linhas[0], (QStringList{S("Id"), S("Código"), S("Nome"), S("CPF"), S("Cidade"), S("Valor"),
+                                         S("Admissão")}));
+        QCOMPARE(linhas[1], (QStringList{S("1"), S("00123"), S("ANA; \"LIMA\" & <CIA>"), S("01234567890"),
+                                         S("SÃO PAULO"), S("12.50"), S("31/12/2020")}));
+        QCOMPARE(linhas[2], (QStringList{S("2"), S("0042"), S("LINHA\r\nQUEBRADA"), QString(), S("RIO"),
+                                         S("1234.56"), QString()}));
+        QCOMPARE(linhas[3], (QStringList{S("3"), S("7"), S("JOSÉ ÂNGELO"), S("1"), S("A;B"), QString(),
+                                         S("02/01/2021")}));
+    }
+
+    void xlsxReadBackKeepsTextNumbersAndDates()
+    {
+        dados->moveTo(1);
+        const QString base = dir.filePath(S("planilha"));
+        QCOMPARE(exportaTudo(&TfExport::rbExcel, base), int(QDialog::Accepted));
+        const QString arquivo = base + S(".xlsx");
+        QCOMPARE(dlg().arquivoGerado(), arquivo);
+        QVERIFY(dialogos->mensagens.isEmpty());
+        QCOMPARE(dados->recNo(), 1); // back where it was
+        QCOMPARE(dlg().progresso->value(), 0);
+        QCOMPARE(cellText(arquivo, S("B1")), S("s:Código"));
+        QCOMPARE(cellText(arquivo, S("A2")), S("n:1"));
+        QCOMPARE(cellText(arquivo, S("B2")), S("s:00123"));
+        QCOMPARE(cellText(arquivo, S("C2")), S("s:ANA; \"LIMA\" &amp; &lt;CIA&gt;"));
+        QCOMPARE(cellText(arquivo, S("D2")), S("s:01234567890"));
+        QCOMPARE(cellText(arquivo, S("F2")), S("n:12.5"));
+        QCOMPARE(cellText(arquivo, S("G2")), S("s:31/12/2020"));
+        QCOMPARE(cellText(arquivo, S("B3")), S("s:0042"));
+        QCOMPARE(cellText(arquivo, S("F3")), S("n:1234.56"));
+        QCOMPARE(cellText(arquivo, S("G3")), S("<none>"));
+        QCOMPARE(cellText(arquivo, S("E4")), S("s:A;B"));
+    }
+
+    void docxTitleBoldHeaderAndAppendToLast()
+    {
+        const QString base = dir.filePath(S("tabela"));
+        QCOMPARE(exportaTudo(&TfExport::rbWord, base), int(QDialog::Accepted));
+        const QString arquivo = base + S(".docx");
+        QCOMPARE(dlg().arquivoGerado(), arquivo);
+        QVERIFY(dialogos->mensagens.isEmpty());
+        QString doc = QString::fromUtf8(exporting::readZipEntry(arquivo, S("word/document.xml")));
+        QCOMPARE(doc.count(S("<w:tbl>")), 1);
+        QVERIFY(doc.indexOf(base + S(".DOC")) >= 0);
+        QVERIFY(doc.indexOf(base + S(".DOC")) < doc.indexOf(S("<w:tbl>")));
+        const QStringList linhas = doc.split(S("<w:tr>")).mid(1);
+        QCOMPARE(linhas.size(), 4);
+        QCOMPARE(linhas[0].count(S("<w:b/>")), 7);
+        QCOMPARE(linhas[1].count(S("<w:b/>")), 0);
+        QVERIFY(linhas[1].contains(S(">00123<")));
+        QVERIFY(linhas[1].contains(S("&amp; &lt;CIA&gt;")));
+
+        // "Novo Documento" unticked: the next table goes into the same document.
+        QCOMPARE(exportaTudo(&TfExport::rbWord, dir.filePath(S("outro")), false), int(QDialog::Accepted));
+        QCOMPARE(dlg().arquivoGerado(), arquivo);
+        doc = QString::fromUtf8(exporting::readZipEntry(arquivo, S("word/document.xml")));
+        QCOMPARE(doc.count(S("<w:tbl>")), 2);
+        QVERIFY(doc.contains(dir.filePath(S("outro")) + S(".DOC")));
+        QVERIFY(!QFile::exists(dir.filePath(S("outro.docx"))));
+    }
+
+    void unwritablePathGivesOneErrorNamingIt_data()
+    {
+        QTest::addColumn<int>("alvo");
+        QTest::newRow("CSV") << 1;
+        QTest::newRow("Excel") << 0;
+        QTest::newRow("Word") << 2;
+    }
+    void unwritablePathGivesOneErrorNamingIt()
+    {
+        QFETCH(int, alvo);
+        QRadioButton *TfExport::*rb[] = {&TfExport::rbExcel, &TfExport::rbTexto, &TfExport::rbWord};
+        const QString base = dir.filePath(S("nao/existe/lista"));
+        QCOMPARE(exportaTudo(rb[alvo], base), int(QDialog::Rejected));
+        QCOMPARE(dialogos->mensagens.size(), 1);
+        QCOMPARE(dialogos->mensagens.first().tipo, TipoMensagem::Erro);
+        QVERIFY2(dialogos->ultimaMensagem().contains(dir.filePath(S("nao/existe/lista"))),
+                 qPrintable(dialogos->ultimaMensagem()));
+        QVERIFY(!dialogos->ultimaMensagem().contains(S("SUCESSO")));
+        QVERIFY(dlg().arquivoGerado().isEmpty());
+        QCOMPARE(dlg().progresso->value(), 0);
+    }
+
+    void headlessNeverOpensFiles() { QVERIFY(!TfExport::podeAbrirArquivos()); }
+};
+
+RH_TEST(TstTfExport)
+#include "tst_tfexport.moc"

@@ -1,0 +1,416 @@
+// A report window built on the base, driven offscreen against the database.
+#include "data/sessao.h"
+#include "data/tdm.h"
+#include "framework/export/tfexport.h"
+#include "framework/janelas.h"
+#include "framework/relatorio/tmasterrelatorio.h"
+#include "platform/dialogs/dialogos.h"
+#include "support/testdb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace rh;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// A list of servants on the base, with a report of one line per servant.
+class TFormRelTeste : public TMasterRelatorio
+{
+public:
+    explicit TFormRelTeste(QWidget *parent = nullptr) : TMasterRelatorio(parent)
+    {
+        setWindowTitle(S("Relação de Teste"));
+        Query.setSql(S("SELECT NUMMATRIC, NOME, SEXO, CODUNIDADE FROM ZENT_VW_SERVIDORES where 0=0"));
+        Query.defineField(S("NUMMATRIC"), S("Matrícula"));
+        Query.defineField(S("NOME"), S("Nome"));
+        ppReport = [this] {
+            report::Report r;
+            r.title.heightMm = 10;
+            r.title.add(report::Element::label({0, 0, 60, 5}, ppLabelCategoriaX));
+            r.title.add(report::Element::label({60, 0, 60, 5}, ppLabelSituacaoX));
+            r.title.add(report::Element::label({120, 0, 60, 5}, ppLabelSexoX));
+            r.detail.heightMm = 5;
+            r.detail.add(report::Element::data({0, 0, 100, 5}, S("NOME")));
+            return r;
+        };
+    }
+};
+
+int indiceDe(const QComboBox *cb, const QString &texto) { return cb->findText(texto, Qt::MatchExactly); }
+
+} // namespace
+
+class TstTMasterRelatorio : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DialogosRoteiro> dialogos;
+    std::unique_ptr<JanelasRoteiro> janelas;
+
+    // The names a run of the window's statement lists.
+    QStringList nomes(TMasterRelatorio &w)
+    {
+        QStringList r;
+        for (int i = 0; i < w.Query.recordCount(); ++i)
+            r << w.Query.value(i, S("NOME")).toString();
+        return r;
+    }
+    // Prints and returns the names of the previewed document's detail lines.
+    QStringList imprime(TMasterRelatorio &w)
+    {
+        dialogos->visualizados.clear();
+        w.btnImprimir->click();
+        return nomes(w);
+    }
+    // Starts a fresh run as if no window had opened the shared lists yet.
+    void reiniciaListas()
+    {
+        dm->QryUnidades.close();
+        dm->qryServidoresOrd.close();
+        dm->QryServidoresDesc.close();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        dm = std::make_unique<TDM>(rhtest::database());
+        rhtest::exec(S("INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, SIGLA) VALUES (1, 'CAMPUS UM', 'UM'), "
+                       "(2, 'CAMPUS DOIS', 'DOIS')"));
+        rhtest::exec(S("INSERT INTO ZENT_USUARIOS (CODUSUARIO, NUMMATRIC, NOME, SEXO) VALUES "
+                       "(101, 1001, 'ANA LIMA', 'F'), (102, 1002, 'BRUNO COSTA', 'M'), "
+                       "(103, 1003, 'D''ÁVILA SOUZA', 'M'), (104, 1004, 'CARLA 50% NUNES', 'F'), "
+                       "(105, 1005, 'ZECA DIAS', 'M'), (106, 1006, 'EDUARDO FORA', 'M'), "
+                       "(107, 1007, 'CARLA 500 NUNES', 'F')"));
+        rhtest::exec(S("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, CATEGSERVIDOR, SITUACAO, CODUNIDADE, DTADMISSAO) "
+                       "VALUES (101, 'P', 'A', 1, '2010-03-01'), (102, 'T', 'A', 1, '2015-06-10'), "
+                       "(103, 'P', 'A', 2, '2012-01-01'), (104, 'T', 'A', 1, '2018-01-01'), "
+                       "(105, 'I', 'A', 1, '2000-05-05'), (106, 'P', 'F', 1, '2001-01-01'), "
+                       "(107, 'T', 'A', 1, '2019-01-01')"));
+        rhtest::exec(S("INSERT INTO RECH_PENSIONISTAS (CODUSUARIO, NUMMATRIC, NOME, SEXO, SITUACAO) VALUES "
+                       "(105, 2001, 'MARIA PENSIONISTA', 'F', 'Ativo'), (105, 2002, 'PEDRO PENSIONISTA', 'M', "
+                       "'Inativo')"));
+    }
+    void init()
+    {
+        janelas.reset();
+        dialogos.reset();
+        dialogos = std::make_unique<DialogosRoteiro>();
+        janelas = std::make_unique<JanelasRoteiro>();
+        sessao().Perfil = S("A");
+        sessao().CodUnidade = 1;
+        ColunaNome.clear();
+        reiniciaListas();
+    }
+    void cleanupTestCase()
+    {
+        janelas.reset();
+        dialogos.reset();
+        delete &TfExport::instancia();
+        dm.reset();
+    }
+
+    void firstShowPresetsEveryControl()
+    {
+        int passos = 0;
+        janelas->roteiros.enqueue([&](QDialog *d) {
+            auto *w = dynamic_cast<TFormRelTeste *>(d);
+            [&] {
+                QVERIFY(w);
+                QCOMPARE(w->sqlORIG, relatorio::comPlaceholders(w->Query.sql()));
+                QCOMPARE(w->cbCategoria->currentText(), S("TODAS AS CATEGORIAS (EXCETO PENSIONISTAS)"));
+                QCOMPARE(w->cbCategoria->count(), 7);
+                QCOMPARE(w->cbUnidade->currentText(), S("TODAS AS UNIDADES"));
+                QCOMPARE(w->cbUnidade->count(), 3);
+                QCOMPARE(w->cbSituacao->currentText(), S("<< TODAS AS SITUAÇÕES >>"));
+                QCOMPARE(w->cbSexo->currentText(), S("Ambos"));
+                QCOMPARE(w->cbOrdem->currentText(), S("Nome"));
+                QCOMPARE(w->cbNomeDe->currentText(), S("TODOS OS SERVIDORES"));
+                QCOMPARE(w->cbNomeAte->currentText(), S("TODOS OS SERVIDORES"));
+                QCOMPARE(w->edAdmissaoDe->displayText(), S("  /  /    "));
+                QCOMPARE(w->pcNomes->currentWidget(), w->tsFaixa);
+                QCOMPARE(w->grNomes->rowCount(), 1);
+                QCOMPARE(w->grNomes->horizontalHeaderItem(0)->text(), S("Matrícula"));
+                QCOMPARE(w->grNomes->columnWidth(0), 87);
+                QCOMPARE(w->grNomes->columnWidth(1), 396);
+                QVERIFY(w->memoSql->isHidden());
+                ++passos;
+                // Every servant but the one in situation F, from the view that also holds the pensioners.
+                w->btnImprimir->click();
+                QCOMPARE(nomes(*w), (QStringList{S("ANA LIMA"), S("BRUNO COSTA"), S("CARLA 50% NUNES"),
+                                                 S("CARLA 500 NUNES"), S("D'ÁVILA SOUZA"), S("MARIA PENSIONISTA"),
+                                                 S("PEDRO PENSIONISTA"), S("ZECA DIAS")}));
+                QVERIFY(w->memoSql->toPlainText().contains(S("ZENT_VW_SERVIDORES_COM_PENS")));
+                QCOMPARE(dialogos->visualizados.size(), 1);
+                const auto doc = dialogos->visualizados.first().value<report::RenderedDocument>();
+                const QStringList textos = doc.texts();
+                QCOMPARE(textos.mid(0, 3), (QStringList{S("TODAS AS CATEGORIAS (EXCETO PENSIONISTAS)"),
+                                                        S("<< TODAS AS SITUAÇÕES >>"), S("Ambos")}));
+                QVERIFY(textos.contains(S("ZECA DIAS")));
+                QCOMPARE(dialogos->visualizadosTitulos, QStringList{S("Relação de Teste")});
+                ++passos;
+                w->btnFechar->click();
+            }();
+            return QDialog::Rejected;
+        });
+        TMasterRelatorio::executaJanela<TFormRelTeste>(nullptr);
+        QCOMPARE(passos, 2);
+        QCOMPARE(janelas->abertas, QStringList{S("rh::TMasterRelatorio")});
+    }
+
+    void filtersRunAgainstTheDatabase_data()
+    {
+        QTest::addColumn<QString>("categoria");
+        QTest::addColumn<QString>("sexo");
+        QTest::addColumn<QString>("unidade");
+        QTest::addColumn<QString>("admissaoDe");
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("ate");
+        QTest::addColumn<QStringList>("esperados");
+        const QString T = S("TODAS AS CATEGORIAS (EXCETO PENSIONISTAS)"), TS = S("TODOS OS SERVIDORES");
+        QTest::newRow("technicians") << S("TÉCNICO ADMINISTRATIVO") << S("Ambos") << S("TODAS AS UNIDADES")
+                                     << QString() << TS << TS
+                                     << QStringList{S("BRUNO COSTA"), S("CARLA 50% NUNES"), S("CARLA 500 NUNES")};
+        QTest::newRow("women of campus one") << T << S("Feminino") << S("UM") << QString() << TS << TS
+                                             << QStringList{S("ANA LIMA"), S("CARLA 50% NUNES"),
+                                                            S("CARLA 500 NUNES"), S("MARIA PENSIONISTA")};
+        QTest::newRow("admitted from 2015") << T << S("Ambos") << S("TODAS AS UNIDADES") << S("01/01/2015") << TS
+                                            << TS
+                                            << QStringList{S("BRUNO COSTA"), S("CARLA 50% NUNES"),
+                                                           S("CARLA 500 NUNES")};
+        // The upper end left at "all" is open: names after the text "TODOS..." are kept.
+        QTest::newRow("range from a name to all") << T << S("Ambos") << S("TODAS AS UNIDADES") << QString()
+                                                  << S("CARLA 50% NUNES") << TS
+                                                  << QStringList{S("CARLA 50% NUNES"), S("CARLA 500 NUNES"),
+                                                                 S("D'ÁVILA SOUZA"), S("MARIA PENSIONISTA"),
+                                                                 S("PEDRO PENSIONISTA"), S("ZECA DIAS")};
+        QTest::newRow("range from all to a name") << T << S("Ambos") << S("TODAS AS UNIDADES") << QString() << TS
+                                                  << S("BRUNO COSTA")
+                                                  << QStringList{S("ANA LIMA"), S("BRUNO COSTA")};
+        QTest::newRow("closed range") << T << S("Ambos") << S("TODAS AS UNIDADES") << QString()
+                                      << S("BRUNO COSTA") << S("D'ÁVILA SOUZA")
+                                      << QStringList{S("BRUNO COSTA"), S("CARLA 50% NUNES"),
+                                                     S("CARLA 500 NUNES"), S("D'ÁVILA SOUZA")};
+    }
+    void filtersRunAgainstTheDatabase()
+    {
+        QFETCH(QString, categoria);
+        QFETCH(QString, de);
+        QFETCH(QString, ate);
+        QFETCH(QString, admissaoDe);
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        w.cbCategoria->setCurrentIndex(indiceDe(w.cbCategoria, categoria));
+        QFETCH(QString, sexo);
+        w.cbSexo->setCurrentIndex(indiceDe(w.cbSexo, sexo));
+        QFETCH(QString, unidade);
+        w.cbUnidade->setCurrentIndex(indiceDe(w.cbUnidade, unidade));
+        if (!admissaoDe.isEmpty())
+            w.edAdmissaoDe->setText(admissaoDe);
+        w.cbNomeDe->setCurrentIndex(indiceDe(w.cbNomeDe, de));
+        w.cbNomeAte->setCurrentIndex(indiceDe(w.cbNomeAte, ate));
+        QCOMPARE(w.cbNomeDe->currentText(), de);
+        QCOMPARE(w.cbNomeAte->currentText(), ate);
+        QTEST(imprime(w), "esperados");
+        QVERIFY(dialogos->mensagens.isEmpty());
+    }
+
+    void otherProfileSeesOwnCampusEvenWithTheFullListOpen()
+    {
+        // Another window opened the shared campus list with every campus first.
+        dm->QryUnidades.open();
+        sessao().Perfil = S("U");
+        sessao().CodUnidade = 2;
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        QCOMPARE(w.cbUnidade->count(), 3);
+        QCOMPARE(w.cbUnidade->currentText(), S("DOIS"));
+        QVERIFY(!w.cbUnidade->isEnabled());
+        w.cbUnidade->setCurrentIndex(indiceDe(w.cbUnidade, S("TODAS AS UNIDADES")));
+        QCOMPARE(imprime(w), QStringList{S("D'ÁVILA SOUZA")});
+        w.cbUnidade->setCurrentIndex(indiceDe(w.cbUnidade, S("UM")));
+        QCOMPARE(imprime(w), QStringList{S("D'ÁVILA SOUZA")});
+        QVERIFY(w.memoSql->toPlainText().contains(S("AND CODUNIDADE=2")));
+    }
+
+    void otherProfileOpensTheListWithItsCampusOnly()
+    {
+        sessao().Perfil = S("C");
+        sessao().CodUnidade = 1;
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        QCOMPARE(w.cbUnidade->count(), 1);
+        QCOMPARE(w.cbUnidade->currentText(), S("UM"));
+        QCOMPARE(imprime(w), (QStringList{S("ANA LIMA"), S("BRUNO COSTA"), S("CARLA 50% NUNES"),
+                                          S("CARLA 500 NUNES"), S("MARIA PENSIONISTA"), S("PEDRO PENSIONISTA"),
+                                          S("ZECA DIAS")}));
+    }
+
+    void namesWithQuotesAndPercentSelectExactlyThose()
+    {
+        TFormRelTeste w;
+        w.show();
+        w.primeiraExibicao();
+        // F8 on the range page switches to the list of names and adds the picker's name.
+        for (const QString &n : {S("D'ÁVILA SOUZA"), S("CARLA 50% NUNES")}) {
+            w.cbNome->setCurrentIndex(indiceDe(w.cbNome, n));
+            QTest::keyClick(w.pcNomes->currentWidget() == w.tsFaixa ? static_cast<QWidget *>(w.cbNomeDe) : w.cbNome,
+                            Qt::Key_F8);
+        }
+        QCOMPARE(w.pcNomes->currentWidget(), w.tsIndividual);
+        QCOMPARE(w.grNomes->rowCount(), 2);
+        QCOMPARE(w.grNomes->item(0, 0)->text(), S("1003"));
+        QCOMPARE(w.grNomes->item(1, 1)->text(), S("CARLA 50% NUNES"));
+        QCOMPARE(imprime(w), (QStringList{S("CARLA 50% NUNES"), S("D'ÁVILA SOUZA")}));
+        // Enter in the picker adds too; F9 removes the selected row; F10 clears.
+        w.cbNome->setCurrentIndex(indiceDe(w.cbNome, S("ZECA DIAS")));
+        QTest::keyClick(w.cbNome, Qt::Key_Return);
+        QCOMPARE(w.grNomes->rowCount(), 3);
+        w.grNomes->setCurrentCell(0, 1);
+        QTest::keyClick(w.grNomes, Qt::Key_F9);
+        QCOMPARE(w.grNomes->rowCount(), 2);
+        QCOMPARE(w.grNomes->item(0, 1)->text(), S("CARLA 50% NUNES"));
+        QTest::keyClick(w.grNomes, Qt::Key_F10);
+        QCOMPARE(w.grNomes->rowCount(), 1);
+        QVERIFY(!w.grNomes->item(0, 1) || w.grNomes->item(0, 1)->text().isEmpty());
+        w.grNomes->setCurrentCell(0, 1);
+        QTest::keyClick(w.grNomes, Qt::Key_F9);
+        QCOMPARE(w.grNomes->rowCount(), 1);
+        // No names: refused.
+        dialogos->mensagens.clear();
+        dialogos->visualizados.clear();
+        w.btnImprimir->click();
+        QCOMPARE(dialogos->textos(), QStringList{S("Infome os nomes dos servidores.")});
+        QCOMPARE(dialogos->mensagens.first().tipo, TipoMensagem::Informacao);
+        QVERIFY(dialogos->visualizados.isEmpty());
+        w.hide();
+    }
+
+    void hiddenStatementToggles()
+    {
+        TFormRelTeste w;
+        w.show();
+        w.primeiraExibicao();
+        w.btnImprimir->click();
+        QVERIFY(w.memoSql->isHidden());
+        QTest::keyClick(w.cbNomeDe, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QVERIFY(w.memoSql->isVisible());
+        QVERIFY(w.memoSql->toPlainText().contains(S("AND SITUACAO <>'F'")));
+        QTest::keyClick(w.cbNomeDe, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QVERIFY(w.memoSql->isHidden());
+        // F12 alone does nothing of the kind.
+        QTest::keyClick(w.cbNomeDe, Qt::Key_F12);
+        QVERIFY(w.memoSql->isHidden());
+        w.hide();
+    }
+
+    void pensionerMode()
+    {
+        TFormRelTeste w;
+        w.show();
+        w.primeiraExibicao();
+        w.cbNomeDe->setCurrentIndex(2);
+        w.cbCategoria->setCurrentIndex(indiceDe(w.cbCategoria, S("PENSIONISTA")));
+        QVERIFY(w.cbSituacao->isHidden());
+        QVERIFY(w.cbSituacaoPens->isVisible());
+        QCOMPARE(w.cbNomeDe->currentText(), S("TODOS OS SERVIDORES"));
+        QCOMPARE(w.cbNomeDe->count(), 3);
+        QCOMPARE(w.cbNomeAte->itemText(1), S("PEDRO PENSIONISTA"));
+        QCOMPARE(w.cbNome->itemText(1), S("MARIA PENSIONISTA"));
+        w.Where = S("AND NAO_EXISTE = 1"); // ignored with pensioners
+        w.edAdmissaoDe->setText(S("01/01/2030"));
+        QCOMPARE(imprime(w), (QStringList{S("MARIA PENSIONISTA"), S("PEDRO PENSIONISTA")}));
+        QVERIFY(w.memoSql->toPlainText().contains(S("RECH_PENSIONISTAS")));
+        w.cbSituacaoPens->setCurrentText(S("Inativo"));
+        QCOMPARE(imprime(w), QStringList{S("PEDRO PENSIONISTA")});
+        // Back to servants: the servant lists and the situation drop-down return.
+        w.cbCategoria->setCurrentIndex(0);
+        QVERIFY(w.cbSituacao->isVisible());
+        QVERIFY(w.cbSituacaoPens->isHidden());
+        QCOMPARE(w.cbNomeDe->count(), dm->qryServidoresOrd.recordCount());
+        w.hide();
+    }
+
+    void typedCategoryGivesAnEmptyLetter()
+    {
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        w.cbCategoria->setEditText(S("P' OR '1'='1"));
+        w.btnImprimir->click();
+        QCOMPARE(dialogos->textos(), QStringList{S("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES")});
+        QVERIFY(w.memoSql->toPlainText().contains(S("AND CATEGSERVIDOR= ''")));
+        QVERIFY(dialogos->visualizados.isEmpty());
+    }
+
+    void exportHandsTheQueryToTheExportDialog()
+    {
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        QStringList campos;
+        DataSet *dados = nullptr;
+        janelas->roteiros.enqueue([&](QDialog *d) {
+            auto *e = qobject_cast<TfExport *>(d);
+            if (e) {
+                dados = e->Dados;
+                for (int i = 0; i < e->lbCampos->count(); ++i)
+                    campos << e->lbCampos->item(i)->text();
+            }
+            return int(QDialog::Rejected);
+        });
+        w.btnExportar->click();
+        QCOMPARE(janelas->abertas, QStringList{S("rh::TfExport")});
+        QCOMPARE(dados, &w.Query);
+        QCOMPARE(campos, (QStringList{S("Matrícula"), S("Nome"), S("SEXO"), S("CODUNIDADE")}));
+        QVERIFY(dialogos->visualizados.isEmpty());
+    }
+
+    void databaseErrorKeepsTheWindowUsable()
+    {
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        w.Where = S("AND NAO_EXISTE = 1");
+        w.btnImprimir->click();
+        QCOMPARE(dialogos->mensagens.size(), 1);
+        QCOMPARE(dialogos->mensagens.first().tipo, TipoMensagem::Erro);
+        QVERIFY(dialogos->ultimaMensagem().contains(S("nao_existe")));
+        w.Where.clear();
+        dialogos->mensagens.clear();
+        QCOMPARE(imprime(w).size(), 8);
+        QVERIFY(dialogos->mensagens.isEmpty());
+    }
+
+    void impossibleDateIsRefused()
+    {
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        w.edAdmissaoAte->setText(S("31/02/2020"));
+        w.btnImprimir->click();
+        QCOMPARE(dialogos->mensagens.size(), 1);
+        QCOMPARE(dialogos->mensagens.first().tipo, TipoMensagem::Aviso);
+        QVERIFY(!w.Query.isOpen());
+    }
+
+    void closingEmptiesTheStatementParts()
+    {
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        w.Where = S("AND 1=1");
+        w.OrderBy = S(", NUMMATRIC");
+        w.btnImprimir->click();
+        QVERIFY(w.Query.isOpen());
+        w.reject();
+        QVERIFY(!w.Query.isOpen());
+        QVERIFY(w.sqlORIG.isEmpty() && w.Where.isEmpty() && w.OrderBy.isEmpty());
+    }
+};
+
+RH_TEST(TstTMasterRelatorio)
+#include "tst_tmasterrelatorio.moc"

@@ -2,12 +2,12 @@
 
 #include "data/binder.h"
 #include "data/dberro.h"
+#include "data/relatorios/visualiza.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "framework/export/tfexport.h"
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
-#include "platform/report/output.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,9 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -31,22 +29,6 @@ namespace rh {
 namespace {
 
 const QString MASCARA_DATA = QStringLiteral("99/99/9999; ");
-
-// The preview of a report window, maximised at 100 %, printable from there.
-void visualizaRelatorio(const report::RenderedDocument &doc, const QString &titulo, QWidget *pai)
-{
-    Dialogos::instancia().visualizar(
-        titulo,
-        [doc](QPrinter *printer) {
-            QPainter p(printer);
-            for (int i = 0; i < doc.pageCount(); ++i) {
-                if (i > 0)
-                    printer->newPage();
-                report::paintPage(p, doc, i);
-            }
-        },
-        QVariant::fromValue(doc), pai);
-}
 
 QLabel *rotulo(const QString &texto, QWidget *buddy)
 {
@@ -83,6 +65,7 @@ TMasterRelatorio::TMasterRelatorio(QWidget *parent)
         "SELECT NUMMATRIC, NOME FROM (SELECT 0 AS ORDEM, -1 AS NUMMATRIC, 'TODOS OS SERVIDORES' AS NOME "
         "UNION ALL SELECT 1, NUMMATRIC, NOME FROM RECH_PENSIONISTAS) S ORDER BY ORDEM, NOME, NUMMATRIC"));
     setModal(true);
+    setMinimumWidth(680);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(8, 8, 8, 8);
@@ -97,6 +80,7 @@ TMasterRelatorio::TMasterRelatorio(QWidget *parent)
     cbCategoria->addItems(relatorio::categorias());
     cbCategoria->setMinimumWidth(300);
     cbSituacao = new QComboBox;
+    cbSituacao->setMinimumWidth(230);
     cbSituacaoPens = new QComboBox;
     cbSituacaoPens->addItems({QString::fromUtf8(relatorio::TODAS_SITUACOES), QStringLiteral("Ativo"),
                               QStringLiteral("Inativo")});
@@ -169,6 +153,7 @@ TMasterRelatorio::TMasterRelatorio(QWidget *parent)
     grNomes->setColumnWidth(0, 87);
     grNomes->setColumnWidth(1, 396);
     grNomes->verticalHeader()->hide();
+    grNomes->setMinimumSize(87 + 396 + 24, 110);
     grNomes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grNomes->setSelectionBehavior(QAbstractItemView::SelectRows);
     grNomes->setSelectionMode(QAbstractItemView::SingleSelection);

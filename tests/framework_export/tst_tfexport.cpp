@@ -290,7 +290,7 @@ private Q_SLOTS:
         QTest::newRow("bare name: folder in front") << S("lista") << S("/pasta/atual/lista");
         QTest::newRow("full path kept") << S("/outra/pasta/lista") << S("/outra/pasta/lista");
         QTest::newRow("relative path kept") << S("sub/lista") << S("sub/lista");
-        QTest::newRow("windows path kept") << S("C:\\KELVO\\lista") << S("C:\\KELVO\\lista");
+        QTest::newRow("windows path kept") << S("C:\\EXPORT\\lista") << S("C:\\EXPORT\\lista");
     }
     void nameBoxFolderRule()
     {

@@ -1,9 +1,14 @@
 #include "servants/cadpensionistas.h"
 
+#include "data/relatorios/visualiza.h"
 #include "data/tdm.h"
-#include "servants/layoututil.h"
 #include "platform/dialogs/dialogos.h"
+#include "servants/fichapensionista.h"
+#include "servants/layoututil.h"
 #include "servants/ligacoes.h"
+
+#include <QAction>
+#include <QToolBar>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,6 +35,12 @@ TFormCadPensionistas::TFormCadPensionistas(QWidget *parent)
     campo(s("NUMMATRIC"), s("Matrícula"), Flag::Pesquisavel);
     FONTE_PESQUISA = s("RECH_PENSIONISTAS");
     TITULO_PESQUISA = s("TABELA DE PENSIONISTAS");
+    // The record sheet: the generic print command, on the toolbar as well.
+    setImprimirDisponivel(true);
+    actImprimir->setText(s("&Imprimir"));
+    actImprimir->setToolTip(s("IMPRIMIR FICHA"));
+    actImprimir->setStatusTip(s("IMPRIMIR FICHA"));
+    barra()->insertAction(actFechar, actImprimir);
 
     QryInstituidores.setSql(s("SELECT u.CODUSUARIO, u.NOME, u.NUMMATRIC FROM ZENT_USUARIOS u "
                               "JOIN ZENT_SERVIDORES sv ON sv.CODSERVIDOR = u.CODUSUARIO "
@@ -155,6 +166,18 @@ void TFormCadPensionistas::actSalvarExecute()
             Query.setValue(s("CODPLANOSAUDE"), QVariant());
     }
     TMasterCad::actSalvarExecute();
+}
+
+void TFormCadPensionistas::actImprimirExecute()
+{
+    if (!Query.isOpen() || Query.isEmpty() || Query.editando())
+        return;
+    const std::optional<QVariantMap> linha = linhaFichaPensionista(Query.conexao(), Query.value(s("CODPENSIONISTA")));
+    if (!linha) {
+        Dialogos::instancia().aviso(s("PENSIONISTA NÃO ENCONTRADO"));
+        return;
+    }
+    visualizaRelatorio(renderizaFichaPensionista(*linha), s("FICHA CADASTRAL"), this);
 }
 
 void TFormCadPensionistas::actLocalizarExecute()

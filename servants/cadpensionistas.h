@@ -28,6 +28,7 @@ public:
     void regraTermino();
     void actSalvarExecute() override;
     void actLocalizarExecute() override;
+    void actImprimirExecute() override;
 };
 
 } // namespace rh

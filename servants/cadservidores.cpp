@@ -1,6 +1,7 @@
 #include "servants/cadservidores.h"
 
 #include "data/dberro.h"
+#include "data/relatorios/fichacadastral.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "data/util.h"
@@ -162,8 +163,8 @@ TForm_CadServidores::TForm_CadServidores(QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{edMae, cbEstadoCivil, cbEstadoCasamento})
         w->installEventFilter(this);
 
-    // The record sheet layout, the academic-system export, the e-mail notice and the
-    // assignment and head windows are not part of this program yet.
+    // The academic-system export, the e-mail notice and the assignment and head
+    // windows are not part of this program yet.
     for (QAction *a : {actImprimir, actExportar})
         a->setVisible(true);
     btnLotacao->setEnabled(false);
@@ -171,6 +172,13 @@ TForm_CadServidores::TForm_CadServidores(QWidget *parent)
     btnEnviar->setEnabled(false);
     edMotivoSaida->setEnabled(false);
     edCedido->setEnabled(false);
+
+    // Drop-downs of short fixed lists never cut their longest entry.
+    for (QComboBox *c : {cbSexo, cbNacionalidade, cbEstadoCivil, cbCategoria, cbCargaHoraria, cbClasse, cbNivel,
+                         cbPadrao, cbEstadoNasc, cbEstado, cbUfEmissor, cbEstadoCasamento}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setMinimumWidth(c->sizeHint().width());
+    }
 
     resize(960, 548);
     pcPrincipal->setCurrentIndex(0);
@@ -239,8 +247,9 @@ int TForm_CadServidores::codigoServidor() const
 void TForm_CadServidores::HabilitaBotoes()
 {
     const bool ed = editando();
+    // The academic-system export is not part of this program yet.
     actExportar->setEnabled(false);
-    actImprimir->setEnabled(false);
+    actImprimir->setEnabled(!ed);
     if (sessao().consulta()) {
         for (QAction *a : {actNovo, actEditar, actExcluir, actSalvar, actCancelar})
             a->setEnabled(false);
@@ -589,7 +598,26 @@ void TForm_CadServidores::BtnPesquisarClick()
 
 void TForm_CadServidores::BtnImprimirClick()
 {
-    // The registration card layout is not available in this build; the command stays disabled.
+    DataSet &q = TDM::instancia().QryServidores;
+    q.close();
+    q.clearParams();
+    q.setSql(s("SELECT * FROM ZENT_VW_SERVIDORES WHERE NUMMATRIC = CAST(:NUMMATRIC AS integer)"));
+    bool ok = false;
+    const int matricula = edMatricula->text().trimmed().toInt(&ok);
+    q.setParam(s("NUMMATRIC"), ok ? QVariant(matricula) : QVariant(QMetaType::fromType<int>()));
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        Dialogos::instancia().aviso(s("SERVIDOR NÃO ENCONTRADO"));
+        return;
+    }
+    try {
+        imprimeFichaCadastral(this);
+    } catch (...) {
+        q.close();
+        throw;
+    }
+    q.close();
 }
 
 // ---------------------------------------------------------------------------------------------

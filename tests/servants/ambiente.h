@@ -42,6 +42,31 @@ inline void criaReferencias()
                                 "VALUES (1, 900, 10, '2010-03-01', 'A')"));
 }
 
+// Reference rows of the sub-records and the pensioners.
+inline void criaReferenciasSubregistros()
+{
+    static bool feito = false;
+    if (feito)
+        return;
+    feito = true;
+    rhtest::exec(QStringLiteral("INSERT INTO GER_PAISES (CODPAIS, NOME) VALUES (351, 'PORTUGAL')"));
+    rhtest::exec(QStringLiteral("INSERT INTO GER_CIDADES (CODCIDADES, SIGLAESTADO, CIDADE) VALUES "
+                                "(7001, 'PR', 'LONDRINA')"));
+    rhtest::exec(QStringLiteral("INSERT INTO GER_IES (CODIES, NOME, SIGLA, TIPO, CODPAIS) VALUES "
+                                "(501, 'UNIVERSIDADE FEDERAL DO PARANA', 'UFPR', 'Pública', 56)"));
+    rhtest::exec(QStringLiteral("INSERT INTO GER_AREASCNPQ (CODAREACNPQ, DESCRICAO) VALUES (601, 'MATEMATICA')"));
+    rhtest::exec(QStringLiteral("INSERT INTO GER_AREASOCDE (CODAREAOCDE, DESCRICAO) VALUES (701, 'ELETRONICA')"));
+    rhtest::exec(QStringLiteral("INSERT INTO ZENT_TIPOPROCESSOS (CODTIPOPROCESSO, DESCRICAO, TIPOPROCESSO_RH) "
+                                "VALUES (801, 'APOSENTADORIA', 'S'), (802, 'COMPRAS', 'N')"));
+    rhtest::exec(QStringLiteral("INSERT INTO RECH_LICENCAS (CODLICENCA, DESCLICENCA) VALUES "
+                                "(901, 'LICENÇA CAPACITAÇÃO'), (902, 'LICENÇA MÉDICA')"));
+    rhtest::exec(QStringLiteral("INSERT INTO RECH_PLANOSSAUDE (CODPLANOSAUDE, NOMEPLANO) VALUES (301, 'PLANO BOM')"));
+    // Instituters: servants in situation "B".
+    rhtest::exec(QStringLiteral("INSERT INTO ZENT_USUARIOS (CODUSUARIO, CATEGORIA, NUMMATRIC, NOME) VALUES "
+                                "(960, 'S', 960, 'JOAO FALECIDO'), (961, 'S', 961, 'PEDRO ATIVO')"));
+    rhtest::exec(QStringLiteral("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, SITUACAO) VALUES (960, 'B'), (961, 'A')"));
+}
+
 struct Ambiente
 {
     std::unique_ptr<rh::TDM> dm;
@@ -51,6 +76,7 @@ struct Ambiente
     void inicia()
     {
         criaReferencias();
+        criaReferenciasSubregistros();
         if (!dm)
             dm = std::make_unique<rh::TDM>(rhtest::database());
         janelas.reset();

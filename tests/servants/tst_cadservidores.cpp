@@ -1,4 +1,5 @@
 #include "ambiente.h"
+#include "platform/report/rendered.h"
 #include "servants/cadservidores.h"
 
 #include <QAction>
@@ -230,6 +231,33 @@ private Q_SLOTS:
         for (QAction *a : {w.actNovo, w.actEditar, w.actExcluir, w.actSalvar, w.actCancelar, w.actExportar})
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
         QVERIFY(w.actPesquisar->isEnabled());
+        QVERIFY(w.actImprimir->isEnabled());
+        w.close();
+    }
+
+    void imprimeFicha()
+    {
+        TForm_CadServidores w;
+        // Nothing loaded: no card.
+        w.actImprimir->trigger();
+        QCOMPARE(amb.dialogos->ultimaMensagem(), s("SERVIDOR NÃO ENCONTRADO"));
+        QVERIFY(amb.dialogos->visualizados.isEmpty());
+        amb.dialogos->limpa();
+        QVERIFY(w.carregaServidor(900));
+        QVERIFY(w.actImprimir->isEnabled());
+        QCOMPARE(w.actImprimir->toolTip(), s("IMPRIMIR FICHA"));
+        w.actImprimir->trigger();
+        QVERIFY2(amb.dialogos->mensagens.isEmpty(), qPrintable(amb.dialogos->ultimaMensagem()));
+        QCOMPARE(amb.dialogos->visualizados.size(), 1);
+        const auto doc = amb.dialogos->visualizados.first().value<report::RenderedDocument>();
+        QCOMPARE(doc.pageCount(), 1);
+        QVERIFY(doc.texts().contains(s("FICHA CADASTRAL")));
+        QVERIFY(doc.texts().contains(s("ANA MARIA SOUZA")));
+        QVERIFY(!amb.dm->QryServidores.isOpen());
+        // Not while editing.
+        w.actEditar->trigger();
+        QVERIFY(!w.actImprimir->isEnabled());
+        amb.dialogos->respostas.enqueue(QMessageBox::No);
         w.close();
     }
 

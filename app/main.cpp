@@ -11,20 +11,17 @@
 #include <QScreen>
 #include <memory>
 
-#if __has_include("framework/registro.h")
+#include "framework/export/tfexport.h"
 #include "framework/registro.h"
-#define RH_TEM_REGISTRO_FRAMEWORK 1
-#endif
+#include "servants/registro.h"
 
 namespace {
 
 // Windows opened from the menu, registered by name with the window runner.
 void registraJanelas()
 {
-#ifdef RH_TEM_REGISTRO_FRAMEWORK
     rh::registraJanelasFramework();
-#endif
-    // Each subsystem's registration is added here as its windows land.
+    rh::registraJanelasServidores();
 }
 
 } // namespace
@@ -48,8 +45,8 @@ int main(int argc, char **argv)
     }
 
     rh::TForm_Principal principal;
-    // The shared search, export and e-mail dialogs are created here, in that order,
-    // as they are built.
+    // The shared dialogs live for the whole run (the e-mail window joins them when built).
+    rh::TfExport::criaCompartilhado(&principal);
     registraJanelas();
 
     bool continua = false;

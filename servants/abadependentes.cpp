@@ -92,6 +92,9 @@ AbaDependentes::AbaDependentes(TForm_CadServidores &janela, QWidget *aba)
                                 {s("ESTADONASCIMENTO"), s("UF")},
                                 {s("DEPIMPOSTORENDA"), s("IRPF")},
                                 {s("GRAUPARENTESCO"), s("Grau")}});
+    layout::ajustaGrade(grdDependentes, qryDependentes,
+                        {s("NOMEDEPENDENTE"), s("CPFDEPENDENTE"), s("DATANASCIMENTO"), s("CIDADENASCIMENTO"),
+                         s("ESTADONASCIMENTO"), s("DEPIMPOSTORENDA"), s("GRAUPARENTESCO")});
     gbBotoes->setEnabled(false);
     connect(&qryDependentes, &DataSet::estadoMudou, this, [this] { estadoBotoes(); });
     connect(&qryDependentes, &DataSet::afterOpen, this, [this] { estadoBotoes(); });
@@ -252,6 +255,8 @@ AbaProcessos::AbaProcessos(TForm_CadServidores &janela, QWidget *aba)
     m_binder->lookup(cbTipo, s("CODTIPOPROCESSO"), QryTipos, s("CODTIPOPROCESSO"), s("DESCRICAO"));
     m_binder->texto(edLocalizacao, s("LOCALIZACAO"), Binder::Caixa::Maiusculas);
     grdProcessos->setColunas({{s("NUMPROCESSO"), s("NUM. DO PROCESSO")}, {s("LOCALIZACAO"), s("LOCALIZAÇÃO")}});
+    layout::ajustaGrade(grdProcessos, QryProcessos, {s("NUMPROCESSO"), s("LOCALIZACAO")});
+    edProcesso->setMinimumWidth(edProcesso->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 22);
 
     conecta(btnIncluir, &QPushButton::clicked, this, [this](auto &&...) { BtnIncluirClick(); });
     conecta(btnAlterar, &QPushButton::clicked, this, [this](auto &&...) { BtnAlterarClick(); });

@@ -164,6 +164,10 @@ AbaFormacoes::AbaFormacoes(TForm_CadServidores &janela, QWidget *aba)
                               {s("DT_TERMINOTITULACAO"), s("Dt.Fin.Titul.")},
                               {s("DT_OBTENCAOTITULACAO"), s("Dt.Obt.Titul.")},
                               {s("RECONHECIDO_CAPES"), s("Reconhecido")}});
+    layout::ajustaGrade(grdFormacoes, QryFormacoes,
+                        {s("ESCOLARIDADE"), s("NOME_INSTITUICAO"), s("NOME_CIDADE"), s("AREA_CNPQ"),
+                         s("SIGLA_INSTITUICAO"), s("DT_INICIOTITULACAO"), s("DT_TERMINOTITULACAO"),
+                         s("DT_OBTENCAOTITULACAO"), s("RECONHECIDO_CAPES")});
     v->addWidget(grdFormacoes, 1);
 
     // The levels list is the register's own; the countries list is a second copy.

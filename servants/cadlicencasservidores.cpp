@@ -83,6 +83,7 @@ TFormCadLicencasServidores::TFormCadLicencasServidores(QWidget *parent, int codU
                              {s("DATALICENCA"), s("Data Início")},
                              {s("DATATERMINO"), s("Data término")},
                              {s("SITUACAO"), s("Situação")}});
+    layout::ajustaGrade(grdLicencas, Query, {s("NUMPORTARIA"), s("DATALICENCA"), s("DATATERMINO"), s("SITUACAO")});
     grdLicencas->setMinimumHeight(180);
     vg->addWidget(grdLicencas);
     v->addWidget(gbGrade, 1);

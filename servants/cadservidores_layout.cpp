@@ -132,16 +132,16 @@ QWidget *TForm_CadServidores::criaPessoais()
     ge->setContentsMargins(0, 0, 0, 0);
     edCidadeNascEstr = rot(ge, 0, 0, s("*Cidade"), novoTexto("edCidadeNascEstr"));
     cbPais = rot(ge, 0, 1, s("*País"), novoCombo("cbPais"));
+    // One panel shows at a time: both share the cell, so the visible one takes the width.
     gn->addWidget(pnlBrasileiro, 0, 2, 2, 1);
-    gn->addWidget(pnlEstrangeiro, 0, 3, 2, 1);
+    gn->addWidget(pnlEstrangeiro, 0, 2, 2, 1);
     gn->setColumnStretch(2, 1);
-    gn->setColumnStretch(3, 1);
     pnlEstrangeiro->hide();
     g->addWidget(gbNasc, 2, 0, 1, 4);
     edTipoSanguineo = rot(g, 1, 4, s("Tipo Sanguíneo"), novoTexto("edTipoSanguineo"));
 
-    edMae = rot(g, 3, 0, s("* Nome da Mãe"), novoTexto("edMae"), 3);
-    edPai = rot(g, 3, 3, s("Nome do Pai"), novoTexto("edPai"), 2);
+    edMae = rot(g, 3, 0, s("* Nome da Mãe"), novoTexto("edMae"), 2);
+    edPai = rot(g, 3, 2, s("Nome do Pai"), novoTexto("edPai"), 3);
 
     QGridLayout *gend = nullptr;
     auto *gbEnd = layout::grupo(s("ENDEREÇO"), &gend);

@@ -1,7 +1,11 @@
 #pragma once
 // Layout helpers of the servant windows: a label above its control.
+#include "data/dataset.h"
+#include "framework/grade.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 
 namespace rh::layout {
@@ -30,6 +34,26 @@ inline QGroupBox *grupo(const QString &titulo, QGridLayout **g)
     auto *gb = new QGroupBox(titulo);
     *g = grade(gb);
     return gb;
+}
+
+// Shows the grid's columns in the given order and, whenever its data set opens,
+// wide enough for their titles and values.
+inline void ajustaGrade(Grade *grade, DataSet &ds, const QStringList &ordem)
+{
+    auto ajusta = [grade, &ds, ordem] {
+        QHeaderView *h = grade->horizontalHeader();
+        for (int i = 0; i < ordem.size(); ++i) {
+            for (int c = 0; c < h->count(); ++c) {
+                if (ds.campoDaColuna(c) == ordem.at(i)) {
+                    h->moveSection(h->visualIndex(c), i);
+                    break;
+                }
+            }
+        }
+        grade->resizeColumnsToContents();
+    };
+    QObject::connect(&ds, &DataSet::afterOpen, grade, ajusta);
+    ajusta();
 }
 
 } // namespace rh::layout

@@ -520,6 +520,8 @@ SELECT s.i,
   FROM serv s CROSS JOIN LATERAL generate_series(1, pg_temp.h(s.i, 105) % 3) k;
 
 -- Leaves: finished ones in the past and, for a few servants, one still running.
+-- Servant 1 (a head of sector with dependents, schooling and processes) is one of
+-- them, so the demo has a servant whose register shows something on every tab.
 INSERT INTO RECH_LICENCASSERVIDORES (CODUSUARIO, CODLICENCA, NUMPORTARIA, DATALICENCA, DATATERMINO, SITUACAO)
 SELECT s.i,
        CASE WHEN s.feminino AND pg_temp.h(s.i, 110 + k) % 4 = 0 THEN 2 ELSE (ARRAY[1, 3, 4, 5, 6, 7])[1 + pg_temp.h(s.i, 111 + k) % 6] END,
@@ -528,7 +530,7 @@ SELECT s.i,
        CASE WHEN k = 9 THEN 'EM LICENÇA' ELSE 'FINALIZADA' END
   FROM serv s
   CROSS JOIN LATERAL (SELECT k FROM generate_series(1, pg_temp.h(s.i, 114) % 3) k
-                      UNION ALL SELECT 9 WHERE s.situacao = 'L' OR pg_temp.h(s.i, 115) % 40 = 0) ks
+                      UNION ALL SELECT 9 WHERE s.situacao = 'L' OR s.i = 1 OR pg_temp.h(s.i, 115) % 40 = 0) ks
   CROSS JOIN LATERAL (SELECT CASE WHEN ks.k = 9 THEN date_trunc('day', LOCALTIMESTAMP(0)) - (pg_temp.h(s.i, 116) % 30) * INTERVAL '1 day'
                                   ELSE TIMESTAMP '2012-02-01' + (ks.k * 700 + pg_temp.h(s.i, 117) % 600) * INTERVAL '1 day'
                              END AS dt) ini;

@@ -3,6 +3,7 @@
 #include "servants/cadservidores.h"
 
 #include <QAction>
+#include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -233,6 +234,53 @@ private Q_SLOTS:
         QVERIFY(w.actPesquisar->isEnabled());
         QVERIFY(w.actImprimir->isEnabled());
         w.close();
+    }
+
+    // Statements the server runs while the register opens and loads a servant,
+    // read from the server's own log (the driver's PREPARE, EXECUTE and DEALLOCATE
+    // round trips included).
+    void comandosAoAbrirECarregar()
+    {
+        const QString pasta = amb.dm->conexao().valor(s("SELECT current_setting('data_directory')")).toString();
+        QFile log(pasta + s("/../server.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            QSKIP("the server's log is not readable from here");
+        const QString pid = amb.dm->conexao().valor(s("SELECT pg_backend_pid()")).toString();
+        amb.dm->conexao().valor(s("SELECT set_config('log_statement', 'all', false)"));
+        amb.dm->conexao().valor(s("SELECT 'contagem-inicio'"));
+        {
+            TForm_CadServidores w;
+            QVERIFY(w.carregaServidor(900));
+            amb.dm->conexao().valor(s("SELECT 'contagem-fim'"));
+            w.close();
+        }
+        amb.dm->conexao().valor(s("SELECT set_config('log_statement', 'none', false)"));
+        QStringList comandos;
+        bool dentro = false;
+        const QString marca = s("[") + pid + s("] LOG:  ");
+        while (!log.atEnd()) {
+            const QString linha = QString::fromUtf8(log.readLine()).trimmed();
+            const qsizetype i = linha.indexOf(marca);
+            if (i < 0)
+                continue;
+            const QString texto = linha.mid(i + marca.size());
+            if (texto.contains(s("'contagem-inicio'"))) {
+                dentro = true;
+                comandos.clear();
+                continue;
+            }
+            if (texto.contains(s("'contagem-fim'")))
+                break;
+            if (dentro && (texto.startsWith(s("statement:")) || texto.startsWith(s("execute"))))
+                comandos << texto;
+        }
+        QVERIFY(dentro);
+        qInfo("statements to open the register and load a servant: %d", int(comandos.size()));
+        // One read per list (the countries twice: the schooling tab keeps its own copy) and
+        // prepare, execute and deallocate per parameterised list; never one per lookup row.
+        QVERIFY2(comandos.size() <= 60, qPrintable(comandos.join(QLatin1Char('\n'))));
+        QVERIFY(comandos.filter(s("FROM GER_PAISES")).size() <= 2);
+        QVERIFY(comandos.filter(s("FROM RECH_CARGOS")).size() <= 1);
     }
 
     void imprimeFicha()

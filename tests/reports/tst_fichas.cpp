@@ -1,0 +1,193 @@
+// The registration-card report window, driven offscreen against the database.
+#include "data/sessao.h"
+#include "data/tdm.h"
+#include "framework/export/tfexport.h"
+#include "framework/janelas.h"
+#include "platform/dialogs/dialogos.h"
+#include "platform/report/rendered.h"
+#include "reports/registro.h"
+#include "reports/trelfichacadastral.h"
+#include "support/testdb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace rh;
+using namespace rh::report;
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+const QStringList servidores{S("HELENA MOTA"), S("IGOR D'ÁVILA"), S("JOANA PIRES"), S("KLEBER SANTOS")};
+} // namespace
+
+class TstFichas : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DialogosRoteiro> dialogos;
+    std::unique_ptr<JanelasRoteiro> janelas;
+
+    // Servants whose card was previewed, in order, and the number of cards.
+    QStringList cartoes(int *quantos = nullptr) const
+    {
+        QStringList r;
+        if (dialogos->visualizados.isEmpty())
+            return r;
+        const auto doc = dialogos->visualizados.last().value<RenderedDocument>();
+        const QStringList t = doc.texts();
+        if (quantos)
+            *quantos = int(t.count(S("NOME SERVIDOR")));
+        for (const QString &x : t)
+            if (servidores.contains(x))
+                r << x;
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        dm = std::make_unique<TDM>(rhtest::database());
+        rhtest::exec(S("INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, SIGLA) VALUES (93, 'CAMPUS LESTE', 'LESTE'), "
+                       "(94, 'CAMPUS OESTE', 'OESTE')"));
+        rhtest::exec(S("INSERT INTO ZENT_USUARIOS (CODUSUARIO, NUMMATRIC, NOME, SEXO) VALUES "
+                       "(9101, 93001, 'HELENA MOTA', 'F'), (9102, 93002, 'IGOR D''ÁVILA', 'M'), "
+                       "(9103, 93003, 'JOANA PIRES', 'F'), (9104, 93004, 'KLEBER SANTOS', 'M')"));
+        rhtest::exec(S("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, CATEGSERVIDOR, SITUACAO, CODUNIDADE) VALUES "
+                       "(9101, 'P', 'A', 93), (9102, 'T', 'A', 93), (9103, 'T', 'E', 94), (9104, 'P', 'A', 94)"));
+    }
+    void init()
+    {
+        janelas.reset();
+        dialogos.reset();
+        dialogos = std::make_unique<DialogosRoteiro>();
+        janelas = std::make_unique<JanelasRoteiro>();
+        sessao().Perfil = S("A");
+        sessao().CodUnidade = 93;
+    }
+    void cleanupTestCase()
+    {
+        janelas.reset();
+        dialogos.reset();
+        dm.reset();
+    }
+
+    void openedFromTheMenuAsAnOrdinaryWindow()
+    {
+        registraJanelasRelatorios();
+        QVERIFY(Janelas::instancia().abre(S("TFormRelFichaCadastral")));
+        QCOMPARE(janelas->mostradas.size(), 1);
+        auto *w = qobject_cast<TFormRelFichaCadastral *>(janelas->mostradas.first());
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), S("IMPRIME A FICHA CADASTRAL DO SERVIDOR"));
+        QVERIFY(w->rbMatricula->isChecked());
+        QVERIFY(!w->gbMatricula->isHidden() && w->gbNome->isHidden());
+        delete w;
+    }
+
+    void byRegistrationNumber_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::newRow("own campus") << S("U") << S("93002") << QStringList{S("IGOR D'ÁVILA")};
+        QTest::newRow("another campus") << S("U") << S("93004") << QStringList();
+        QTest::newRow("another campus, profile A") << S("A") << S("93004") << QStringList{S("KLEBER SANTOS")};
+        QTest::newRow("no such number") << S("A") << S("99999") << QStringList();
+        QTest::newRow("not a number") << S("A") << S("93001 OR 1=1") << QStringList();
+    }
+    // Enter in the number box prints; another campus's servant is refused to every
+    // profile but "A", with a message that names both causes.
+    void byRegistrationNumber()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(QString, numero);
+        QFETCH(QStringList, esperados);
+        sessao().Perfil = perfil;
+        TFormRelFichaCadastral w;
+        w.edMatricula->setText(numero);
+        QTest::keyClick(w.edMatricula, Qt::Key_Return);
+        if (esperados.isEmpty()) {
+            QCOMPARE(dialogos->textos(), QStringList{S("O SERVIDOR NÃO FOI ENCONTRADO\nOU NÃO É DESTA UNIDADE.")});
+            QVERIFY(dialogos->visualizados.isEmpty());
+        } else {
+            QVERIFY(dialogos->mensagens.isEmpty());
+            QCOMPARE(cartoes(), esperados);
+        }
+        QVERIFY(!dm->QryServidores.isOpen());
+    }
+
+    void byName_data()
+    {
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("final_");
+        QTest::addColumn<int>("categoria");
+        QTest::addColumn<int>("situacao");
+        QTest::addColumn<QStringList>("esperados");
+        // The bounds are the texts in capitals followed by "%", which sorts before letters.
+        QTest::newRow("h to j") << S("h") << S("j") << 0 << 0 << QStringList{S("HELENA MOTA"), S("IGOR D'ÁVILA")};
+        // A whole name as the start is itself below its bound ("HELENA MOTA" < "HELENA MOTA%").
+        QTest::newRow("whole names") << S("HELENA MOTA") << S("JOANA PIRES") << 0 << 0
+                                     << QStringList{S("IGOR D'ÁVILA"), S("JOANA PIRES")};
+        QTest::newRow("teachers") << S("A") << S("Z") << 1 << 0
+                                  << QStringList{S("HELENA MOTA"), S("KLEBER SANTOS")};
+        QTest::newRow("dismissed") << S("A") << S("Z") << 0 << 5 << QStringList{S("JOANA PIRES")};
+        QTest::newRow("quote in the name") << S("IGOR D'") << S("IGOR D'ÁVILA") << 0 << 0
+                                           << QStringList{S("IGOR D'ÁVILA")};
+    }
+    void byName()
+    {
+        QFETCH(QString, inicial);
+        QFETCH(QString, final_);
+        QFETCH(int, categoria);
+        QFETCH(int, situacao);
+        QFETCH(QStringList, esperados);
+        TFormRelFichaCadastral w;
+        w.rbNome->setChecked(true);
+        QVERIFY(w.gbMatricula->isHidden() && !w.gbNome->isHidden());
+        w.edNomeInicial->setText(inicial);
+        w.edNomeFinal->setText(final_);
+        w.cbCategoria->setCurrentIndex(categoria);
+        w.cbSituacao->setCurrentIndex(situacao);
+        w.btnImprimir->click();
+        QVERIFY(dialogos->mensagens.isEmpty());
+        QCOMPARE(cartoes(), esperados);
+        // Switching the mode resets both drop-downs.
+        w.rbMatricula->setChecked(true);
+        QCOMPARE(w.cbCategoria->currentIndex(), 0);
+        QCOMPARE(w.cbSituacao->currentIndex(), 0);
+    }
+
+    void reversedNamesAreRefused()
+    {
+        TFormRelFichaCadastral w;
+        w.rbNome->setChecked(true);
+        w.edNomeInicial->setText(S("JOANA"));
+        w.edNomeFinal->setText(S("HELENA"));
+        w.btnImprimir->click();
+        QCOMPARE(dialogos->textos(), QStringList{S("SEQUENCIA DE NOMES INVÁLIDA")});
+        QVERIFY(dialogos->visualizados.isEmpty());
+    }
+
+    void byNameFindingNobodyAndTheBlankCardPrintOneBlankCard()
+    {
+        TFormRelFichaCadastral w;
+        w.rbNome->setChecked(true);
+        w.edNomeInicial->setText(S("X"));
+        w.edNomeFinal->setText(S("Y"));
+        w.btnImprimir->click();
+        int n = 0;
+        QCOMPARE(cartoes(&n), QStringList());
+        QCOMPARE(n, 1);
+        w.btnFichaBranco->click();
+        QCOMPARE(dialogos->visualizados.size(), 2);
+        QCOMPARE(cartoes(&n), QStringList());
+        QCOMPARE(n, 1);
+        QVERIFY(dialogos->mensagens.isEmpty());
+    }
+};
+
+RH_TEST(TstFichas)
+#include "tst_fichas.moc"

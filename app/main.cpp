@@ -13,6 +13,7 @@
 
 #include "framework/export/tfexport.h"
 #include "framework/registro.h"
+#include "reports/registro.h"
 #include "servants/registro.h"
 
 namespace {
@@ -22,6 +23,7 @@ void registraJanelas()
 {
     rh::registraJanelasFramework();
     rh::registraJanelasServidores();
+    rh::registraJanelasRelatorios();
 }
 
 } // namespace

@@ -31,7 +31,9 @@ double ours(int rows, const QString &path)
 {
     QElapsedTimer t;
     t.start();
-    auto w = makeWriter(Target::Xlsx, ExportOptions{.path = path});
+    ExportOptions opcoes;
+    opcoes.path = path;
+    auto w = makeWriter(Target::Xlsx, opcoes);
     w->begin({{S("MATRICULA"), S("Matrícula"), ColumnType::Text}, {S("NOME"), S("Nome"), ColumnType::Text},
               {S("SALARIO"), S("Salário"), ColumnType::Number}, {S("DTADMISSAO"), S("Admissão"), ColumnType::Date},
               {S("CARGO"), S("Cargo"), ColumnType::Text}, {S("SETOR"), S("Setor"), ColumnType::Integer},

@@ -477,6 +477,11 @@ SELECT s.i,
                                   WHEN pg_temp.h(s.i * 7 + k, 89) % 10 = 0 THEN 'NET'
                                   ELSE 'FIL' END AS grau) g;
 
+-- The count typed on the servant's record agrees with the dependents on file.
+UPDATE ZENT_SERVIDORES sv SET QTD_DEPENDENTES = d.n
+  FROM (SELECT CODSERVIDOR, count(*) AS n FROM ZENT_DEPENDENTES GROUP BY CODSERVIDOR) d
+ WHERE sv.CODSERVIDOR = d.CODSERVIDOR;
+
 -- Schooling: the servant's current level and, for many, the level below it.
 INSERT INTO RECH_ESCOLARSERVIDORES (CODSERVIDOR, CODESCOLARIDADE, CODIES, INSTITUICAO, SIGLA_INSTITUICAO,
        TIPO_INSTITUICAO, CODCIDADE, CODPAIS, CIDADE_ESTRANGEIRA, UF_ESTRANGEIRA, CODAREACNPQ, CODAREAOCDE, AREA,

@@ -1,25 +1,42 @@
 #include "reports/registro.h"
 
 #include "framework/janelas.h"
+#include "reports/trelcad.h"
 #include "reports/trelcadservidores.h"
 #include "reports/trelfichacadastral.h"
+#include "reports/trelfichacadastralpension.h"
+#include "reports/trelfichafinanceira.h"
 #include "reports/trelidadeservidor.h"
 
 namespace rh {
 
+namespace {
+
+// An ordinary window: a new one each time its menu entry is chosen.
+template <class W>
+void registraComum(const char *classe)
+{
+    Janelas::instancia().registra(QString::fromLatin1(classe), [](QWidget *pai) {
+        auto *w = new W(pai);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        Janelas::instancia().mostra(w);
+    });
+}
+
+} // namespace
+
 void registraJanelasRelatorios()
 {
     Janelas &j = Janelas::instancia();
+    j.registra(QStringLiteral("TFormRelFichaFinanceira"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelFichaFinanceira>(pai); });
     j.registra(QStringLiteral("TFormRelIdadeServidor"),
                [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelIdadeServidor>(pai); });
     j.registra(QStringLiteral("TFormRelCadServidores"),
                [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelCadServidores>(pai); });
-    // The record-sheet window is an ordinary window: a new one each time.
-    j.registra(QStringLiteral("TFormRelFichaCadastral"), [](QWidget *pai) {
-        auto *w = new TFormRelFichaCadastral(pai);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        Janelas::instancia().mostra(w);
-    });
+    registraComum<TFormRelFichaCadastral>("TFormRelFichaCadastral");
+    registraComum<TFormRelFichaCadastralPension>("TFormRelFichaCadastralPension");
+    registraComum<TFormRelCad>("TFormRelCad");
 }
 
 } // namespace rh

@@ -113,7 +113,8 @@ private Q_SLOTS:
     void menuEntriesAreRegistered()
     {
         registraJanelasRelatorios();
-        for (const char *nome : {"TFormRelIdadeServidor", "TFormRelCadServidores"})
+        for (const char *nome : {"TFormRelFichaFinanceira", "TFormRelFichaCadastral", "TFormRelFichaCadastralPension",
+                                 "TFormRelIdadeServidor", "TFormRelCadServidores", "TFormRelCad"})
             QVERIFY2(Janelas::instancia().registrada(QString::fromLatin1(nome)), nome);
         janelas->roteiros.enqueue([](QDialog *d) {
             d->reject();
@@ -121,6 +122,20 @@ private Q_SLOTS:
         });
         QVERIFY(Janelas::instancia().abre(S("TFormRelCadServidores")));
         QCOMPARE(janelas->abertas, QStringList{S("rh::TFormRelCadServidores")});
+        // The financial sheet runs modally too; the other two are ordinary windows.
+        janelas->roteiros.enqueue([](QDialog *d) {
+            d->reject();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(Janelas::instancia().abre(S("TFormRelFichaFinanceira")));
+        QCOMPARE(janelas->abertas.last(), S("rh::TFormRelFichaFinanceira"));
+        for (const char *nome : {"TFormRelFichaCadastralPension", "TFormRelCad"}) {
+            QVERIFY(Janelas::instancia().abre(QString::fromLatin1(nome)));
+            QWidget *w = janelas->mostradas.last();
+            QCOMPARE(w->objectName(), QString::fromLatin1(nome));
+            QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+            delete w;
+        }
     }
 
     void generalListLayouts_data()

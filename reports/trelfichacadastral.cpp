@@ -4,6 +4,7 @@
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "platform/dialogs/dialogos.h"
+#include "reports/faixanomes.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -127,11 +128,11 @@ void TFormRelFichaCadastral::BtnImprimirClick()
             Dialogos::instancia().informacao(s("SEQUENCIA DE NOMES INVÁLIDA"));
             return;
         }
-        // A plain byte comparison, in which "%" sorts before letters and digits.
+        // A plain byte comparison of the names in capitals.
         QString sql = s("SELECT * FROM ZENT_VW_SERVIDORES WHERE NOME COLLATE \"C\" BETWEEN :NOME_INICIAL AND "
                         ":NOME_FINAL");
-        QVariantMap p{{s("NOME_INICIAL"), inicial.toUpper() + QLatin1Char('%')},
-                      {s("NOME_FINAL"), final_.toUpper() + QLatin1Char('%')}};
+        QVariantMap p{{s("NOME_INICIAL"), faixa::limiteInicial(inicial.toUpper())},
+                      {s("NOME_FINAL"), faixa::limiteFinal(final_.toUpper())}};
         if (cbCategoria->currentIndex() > 0) {
             sql += s(" AND CATEGSERVIDOR = :CATEGSERVIDOR");
             p.insert(s("CATEGSERVIDOR"), cbCategoria->currentData());

@@ -126,11 +126,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("categoria");
         QTest::addColumn<int>("situacao");
         QTest::addColumn<QStringList>("esperados");
-        // The bounds are the texts in capitals followed by "%", which sorts before letters.
-        QTest::newRow("h to j") << S("h") << S("j") << 0 << 0 << QStringList{S("HELENA MOTA"), S("IGOR D'ÁVILA")};
-        // A whole name as the start is itself below its bound ("HELENA MOTA" < "HELENA MOTA%").
+        // The bounds are the texts in capitals; each end takes in every name that begins with it.
+        QTest::newRow("h to j") << S("h") << S("j") << 0 << 0
+                                << QStringList{S("HELENA MOTA"), S("IGOR D'ÁVILA"), S("JOANA PIRES")};
+        // A servant's whole name typed as the initial name includes that very servant.
         QTest::newRow("whole names") << S("HELENA MOTA") << S("JOANA PIRES") << 0 << 0
-                                     << QStringList{S("IGOR D'ÁVILA"), S("JOANA PIRES")};
+                                     << QStringList{S("HELENA MOTA"), S("IGOR D'ÁVILA"), S("JOANA PIRES")};
+        QTest::newRow("one whole name") << S("KLEBER SANTOS") << S("KLEBER SANTOS") << 0 << 0
+                                        << QStringList{S("KLEBER SANTOS")};
+        QTest::newRow("first name only") << S("HELENA") << S("HELENA") << 0 << 0 << QStringList{S("HELENA MOTA")};
+        QTest::newRow("blank final name") << S("") << S("") << 0 << 0 << QStringList();
         QTest::newRow("teachers") << S("A") << S("Z") << 1 << 0
                                   << QStringList{S("HELENA MOTA"), S("KLEBER SANTOS")};
         QTest::newRow("dismissed") << S("A") << S("Z") << 0 << 5 << QStringList{S("JOANA PIRES")};

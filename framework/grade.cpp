@@ -46,6 +46,7 @@ Grade::Grade(DataSet &ds, QWidget *parent) : QTableView(parent), m_ds(&ds)
     horizontalHeader()->setStretchLastSection(true);
     connect(&ds, &QAbstractItemModel::modelReset, this, [this] {
         aplicaColunas();
+        ajustaLarguras();
         sincronizaLinha();
     });
     connect(&ds, &DataSet::linhaAtualMudou, this, [this] { sincronizaLinha(); });
@@ -95,6 +96,18 @@ void Grade::aplicaColunas()
         if (!oculta && m_ocultar && m_ds->hasField(nome))
             oculta = m_ocultar(m_ds->field(nome));
         setColumnHidden(c, oculta);
+    }
+}
+
+void Grade::ajustaLarguras()
+{
+    // Columns as wide as what they show (sampled rows), never wider than a third of
+    // the screen, so a long name does not push the other columns out of sight.
+    horizontalHeader()->setResizeContentsPrecision(200);
+    resizeColumnsToContents();
+    for (int c = 0; c < m_proxy->columnCount(); ++c) {
+        if (columnWidth(c) > 420)
+            setColumnWidth(c, 420);
     }
 }
 

@@ -28,6 +28,7 @@ public:
 
 private:
     void sincronizaLinha();
+    void ajustaLarguras();
 
     DataSet *m_ds;
     QIdentityProxyModel *m_proxy;

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/csv.h"
 #include <QToolButton>
 
 using namespace rh;
@@ -29,43 +30,7 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-// RFC 4180 reader: quoted fields may hold separators, doubled quotes and line breaks.
-QList<QStringList> parseCsv(const QString &text, QChar sep)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == sep) {
-            row << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty())
-        rows << (row << field);
-    return rows;
-}
+using rhtest::parseCsv;
 
 // A cell of the first sheet as "s:text" or "n:number" ("<none>" when absent).
 QString cellText(const QString &path, const QString &ref)

@@ -205,6 +205,8 @@ private Q_SLOTS:
             << "a assinatura não confere com o arquivo nem com a chave pública da instalação" << 0ull;
         QTest::newRow("caminhos com espaços e acentos") << "acentos" << QStringList() << true << true << copia
                                                         << QString() << QString() << 7ull;
+        QTest::newRow("chave pública num caminho com vírgula") << "virgula" << QStringList() << true << true << copia
+                                                               << QString() << QString() << 1ull;
         QTest::newRow("exceção durante a atualização")
             << "excecao" << QStringList() << false << true << copia << "falha" << "std::bad_alloc" << 0ull;
         QTest::newRow("/CONFIG") << "config" << QStringList{QStringLiteral("/CONFIG")} << false << false << config
@@ -311,6 +313,12 @@ private Q_SLOTS:
             Cenario::tocar(alvo, base + 3600s);
         } else if (caso == QLatin1String("acentos")) {
             QVERIFY(c.publicar(publicado, 7, 3600s));
+        } else if (caso == QLatin1String("virgula")) {
+            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(QDir(c.dir.path()).mkpath(QStringLiteral("launcher/chaves, 2024")));
+            QVERIFY(QFile::rename(c.chavePublica(), c.caminho(QStringLiteral("launcher/chaves, 2024/modulos.pub"))));
+            QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("launcher/modlauncher.ini")),
+                                      "MODULE_PUBLIC_KEY=chaves, 2024/modulos.pub\n"));
         } else if (caso == QLatin1String("excecao")) {
             QVERIFY(c.publicar(publicado, 1, 3600s));
             ambiente.insert(QStringLiteral("MODL_TESTE_FALHA"), QStringLiteral("bad_alloc"));

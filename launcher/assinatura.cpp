@@ -335,7 +335,12 @@ Verificacao verificarModulo(const QString &modulo, const QString &caminhoChave, 
     // Cheap refusals first: a signature made for another module, or an old
     // release put back with a new file time, is refused without reading the module.
     const QString nome = QFileInfo(modulo).fileName();
-    if (a.modulo != nome) {
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity caixa = Qt::CaseInsensitive; // file names are there
+#else
+    const Qt::CaseSensitivity caixa = Qt::CaseSensitive;
+#endif
+    if (a.modulo.compare(nome, caixa) != 0) {
         v.motivo = QStringLiteral("a assinatura é do módulo \"%1\", não de \"%2\"").arg(a.modulo, nome);
         return v;
     }

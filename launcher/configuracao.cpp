@@ -110,7 +110,10 @@ std::optional<QString> valorIni(const QByteArray &texto, const QString &chave)
 {
     std::optional<QString> r;
     bool geral = true;
-    for (QString linha : QString::fromUtf8(texto).split(QLatin1Char('\n'))) {
+    // A byte-order mark, as some editors write one, is not part of the first key.
+    const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
+    const QByteArray semBom = texto.startsWith(bom) ? texto.mid(bom.size()) : texto;
+    for (QString linha : QString::fromUtf8(semBom).split(QLatin1Char('\n'))) {
         linha = linha.trimmed();
         if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')) || linha.startsWith(QLatin1Char('#')))
             continue;

@@ -98,6 +98,8 @@ private Q_SLOTS:
                                      << QStringLiteral("/etc/rh/a b,c.pub");
         QTest::newRow("acentos") << QByteArray("MODULE_PUBLIC_KEY=/etc/rh/instalação/módulos.pub\n")
                                  << QStringLiteral("/etc/rh/instalação/módulos.pub");
+        QTest::newRow("com marca de ordem de bytes") << QByteArray("\xEF\xBB\xBFMODULE_PUBLIC_KEY=/etc/rh/m.pub\n")
+                                                     << QStringLiteral("/etc/rh/m.pub");
         QTest::newRow("fim de linha CRLF") << QByteArray("MODULE_PUBLIC_KEY=/etc/rh/m.pub\r\n")
                                            << QStringLiteral("/etc/rh/m.pub");
         QTest::newRow("seção [General]") << QByteArray("; instalação\n[General]\nMODULE_PUBLIC_KEY=chaves/inst.pub\n")

@@ -159,6 +159,8 @@ private Q_SLOTS:
         QTest::newRow("assinatura de outro módulo") << QStringLiteral("outro-modulo")
                                                      << QStringLiteral("a assinatura é do módulo \"outro.mdl.exe\", não de \"sistema.mdl.exe\"");
         QTest::newRow("assinatura ilegível") << QStringLiteral("lixo") << QStringLiteral("formato inválido");
+        QTest::newRow("assinatura no formato anterior, sem módulo nem release")
+            << QStringLiteral("formato-anterior") << QStringLiteral("arquivo de assinatura com formato inválido: linha desconhecida");
         QTest::newRow("assinatura vazia") << QStringLiteral("vazia") << QStringLiteral("formato inválido");
         QTest::newRow("chave pública ausente") << QStringLiteral("sem-chave") << QStringLiteral("chave pública da instalação não encontrada");
         QTest::newRow("chave pública ilegível") << QStringLiteral("chave-lixo") << QStringLiteral("chave pública da instalação com formato inválido");
@@ -190,6 +192,8 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(modl::caminhoAssinatura(outro), sig));
         } else if (defeito == QLatin1String("lixo")) {
             QVERIFY(Cenario::escrever(sig, "isto não é uma assinatura\n"));
+        } else if (defeito == QLatin1String("formato-anterior")) {
+            QVERIFY(Cenario::escrever(sig, QByteArray(64, 's').toBase64() + "\n"));
         } else if (defeito == QLatin1String("vazia")) {
             QVERIFY(Cenario::escrever(sig, ""));
         } else if (defeito == QLatin1String("sem-chave")) {

@@ -1,6 +1,7 @@
 // rhdesk: the data module first, then the main window and the shared dialogs,
 // then the login and the version check; only then the message loop.
 #include "app/frmsenha.h"
+#include "app/login.h"
 #include "app/principal.h"
 #include "data/dberro.h"
 #include "data/tdm.h"
@@ -8,6 +9,9 @@
 #include "platform/settings/settings.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QScreen>
 #include <memory>
 
@@ -32,11 +36,24 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rhdesk"));
+    QApplication::setApplicationVersion(rh::VERSAO_PROGRAMA());
+    // Qt's own texts (Yes/No, file and print dialogs) in Portuguese, dates and numbers
+    // the Brazilian way; a missing translation leaves Qt's texts in English.
+    const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(ptBR);
+    QTranslator tradutor;
+    if (tradutor.load(ptBR, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&tradutor);
     const QStringList argumentos = QApplication::arguments();
 
     std::unique_ptr<rh::TDM> dm;
     try {
         rh::Settings::loadFromArguments(argumentos);
+        // A configured secrets file is checked now (only its owner may read it), not
+        // when a window first needs a secret.
+        if (!rh::Settings::value(rh::chave::SECRETS_FILE).isEmpty())
+            rh::Settings::readSecretsFile(rh::Settings::value(rh::chave::SECRETS_FILE));
         dm = rh::TDM::criaDaConfiguracao();
     } catch (const rh::SettingsError &e) {
         rh::Dialogos::instancia().erro(e.message(), QStringLiteral("rhdesk"));

@@ -3,6 +3,8 @@
 #include "data/dberro.h"
 
 #include <QDebug>
+#include <QSqlError>
+#include <QThread>
 #include <libpq-fe.h>
 #include <atomic>
 #include <vector>
@@ -127,11 +129,43 @@ void Conexao::setDb(QSqlDatabase db)
     m_preparados.clear();
 }
 
+void Conexao::reconecta()
+{
+    // The session is gone with whatever transaction it held: start afresh, a few tries
+    // with short pauses, so a server restarting comes back and a server down gives one
+    // clear message per user action.
+    m_emTransacao = false;
+    m_savepoints = 0;
+    NivelTransacao = 0;
+    m_preparados.clear();
+    m_conn = nullptr;
+    QString detalhe;
+    for (int t = 0; t < std::max(1, m_tentativas); ++t) {
+        if (t > 0)
+            QThread::msleep(static_cast<unsigned long>(m_pausaMs * t));
+        m_db.close();
+        if (m_db.open() && pg::handle(m_db) && PQstatus(pg::handle(m_db)) == CONNECTION_OK) {
+            ++m_geracao;
+            m_conn = pg::handle(m_db);
+            qWarning().noquote() << "rhdesk: conexão com o banco de dados restabelecida";
+            for (const auto &f : m_aoReconectar)
+                f();
+            return;
+        }
+        detalhe = m_db.lastError().databaseText();
+    }
+    throw DbError::conexaoPerdida(detalhe, QString());
+}
+
 pg_conn *Conexao::conn()
 {
     pg_conn *c = pg::handle(m_db);
-    if (!c)
-        throw DbError::conexaoPerdida(QString(), QString());
+    if (!c || PQstatus(c) == CONNECTION_BAD) {
+        if (!m_db.isValid())
+            throw DbError::conexaoPerdida(QString(), QString());
+        reconecta();
+        c = pg::handle(m_db);
+    }
     if (c != m_conn) {
         // A new session: nothing prepared on it yet.
         m_conn = c;

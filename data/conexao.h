@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QVariantMap>
+#include <functional>
+#include <vector>
 
 struct pg_conn;
 
@@ -80,6 +82,18 @@ public:
     // Number of statements sent since creation (diagnostics and tests).
     int contador() const { return m_contador; }
 
+    // Incremented each time the session is replaced after a lost connection: a window
+    // that began its edit in an older session has lost that transaction.
+    int geracao() const { return m_geracao; }
+    // Called (once per reconnection) after a lost session was replaced.
+    void aoReconectar(std::function<void()> f) { m_aoReconectar.push_back(std::move(f)); }
+    // Tries and pauses of a reconnection (tests shorten them).
+    void setTentativas(int tentativas, int pausaMs)
+    {
+        m_tentativas = tentativas;
+        m_pausaMs = pausaMs;
+    }
+
     // Object id of a table (0 when it does not exist), cached with its columns.
     unsigned oidDaTabela(const QString &tabela);
 
@@ -96,6 +110,7 @@ private:
         QSet<QString> colunas;
     };
     pg_conn *conn();
+    void reconecta();
     const Tabela &tabela(const QString &nome);
     pg::Resultado roda(const QString &sql, const QVariantMap &params);
 
@@ -104,7 +119,10 @@ private:
     bool m_emTransacao = false;
     int m_contador = 0;
     int m_savepoints = 0;
-    int m_seqPreparado = 0;
+    int m_geracao = 0;
+    int m_tentativas = 3;
+    int m_pausaMs = 500;
+    std::vector<std::function<void()>> m_aoReconectar;
     QHash<QString, Preparado> m_preparados;
     QHash<QString, Tabela> m_tabelas;
 };

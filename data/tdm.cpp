@@ -2,10 +2,12 @@
 
 #include "data/dberro.h"
 #include "data/util.h"
+#include "platform/dialogs/dialogos.h"
 #include "platform/machine/machine.h"
 #include "platform/settings/settings.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <QSqlError>
@@ -176,6 +178,17 @@ bool TDM::existe() { return g_tdm != nullptr; }
 
 void TDM::configuraDataSets()
 {
+    // After a lost session was replaced, the shared lists read again (once the action
+    // that noticed the loss is over).
+    m_con.aoReconectar([this] {
+        QTimer::singleShot(0, this, [this] {
+            for (DataSet *ds : {&QSetores, &QryUnidades, &qryServidoresOrd,
+                                &QrySituacaoServidores, &QryUnidadeSEDE}) {
+                if (ds->isOpen() && !ds->editando())
+                    protege([ds] { ds->open(); });
+            }
+        });
+    });
     QryServidores.setSql(QStringLiteral("SELECT * FROM ZENT_VW_SERVIDORES WHERE 0=1"));
     qryDependentes.setSql(
         QStringLiteral("SELECT * FROM ZENT_DEPENDENTES WHERE CODSERVIDOR = :CODUSUARIO ORDER BY DATANASCIMENTO"));

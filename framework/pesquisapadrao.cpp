@@ -325,8 +325,10 @@ void TFpesqPadrao::BtnLocalizarClick()
         for (auto it = consulta->params.begin(); it != consulta->params.end(); ++it)
             m_ds.setParam(it.key(), it.value());
         m_ds.open();
-    } catch (const DbError &) {
-        mensagem(1, QStringLiteral("Valor inválido!"));
+    } catch (const DbError &e) {
+        // Only a value the server cannot read (a data exception) is the user's typing;
+        // anything else, a lost connection included, is shown as it is.
+        mensagem(1, e.codigo().startsWith(QLatin1String("22")) ? QStringLiteral("Valor inválido!") : e.texto());
         return;
     }
     if (m_ds.isEmpty()) {

@@ -212,8 +212,21 @@ int TMasterCad::executaFilha(QDialog *filha)
 
 bool TMasterCad::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && !m_fechando)
-        protege([this] { ativacao(); });
+    if (e->type() == QEvent::WindowActivate && !m_fechando) {
+        // Closing an error box re-activates this window: the same failure is shown once,
+        // not again on every activation it causes.
+        try {
+            ativacao();
+            m_falhaAtivacao.clear();
+        } catch (const std::exception &ex) {
+            const QString texto = textoDoErro(ex);
+            if (texto != m_falhaAtivacao) {
+                m_falhaAtivacao = texto;
+                Dialogos::instancia().erro(texto);
+            }
+        } catch (...) {
+        }
+    }
     return TMaster::event(e);
 }
 
@@ -267,9 +280,12 @@ Field &TMasterCad::campo(const QString &nome, const QString &titulo, Flag flag)
 
 void TMasterCad::entraEdicao()
 {
-    if (m_nivel)
+    // A level taken in a session that was since lost holds nothing: take it again.
+    if (m_nivel && m_geracao == Query.conexao().geracao())
         return;
+    m_nivel = false;
     Query.conexao().entraEdicao();
+    m_geracao = Query.conexao().geracao();
     m_nivel = true;
 }
 
@@ -278,6 +294,8 @@ void TMasterCad::saiEdicao(bool confirma)
     if (!m_nivel)
         return;
     m_nivel = false;
+    if (m_geracao != Query.conexao().geracao())
+        return; // its transaction went with the lost session
     Query.conexao().saiEdicao(confirma);
 }
 

@@ -133,6 +133,8 @@ private:
     bool m_imprimir = false;
     // This window holds one level of the shared transaction (entered and not yet left).
     bool m_nivel = false;
+    int m_geracao = 0;
+    QString m_falhaAtivacao; // last failure an activation showed
     bool m_fechando = false;
     QStringList m_ordem;
 };

@@ -1,5 +1,7 @@
 #include "servants/cadservidores.h"
 
+#include <optional>
+
 #include "data/dberro.h"
 #include "data/relatorios/fichacadastral.h"
 #include "data/sessao.h"
@@ -502,8 +504,10 @@ void TForm_CadServidores::BtnSalvarClick()
     focusNextChild();
     const bool inserindo = QryUsuario.estado() == DataSet::Estado::Inserindo;
     QVariant codigo = inserindo ? QVariant() : QryUsuario.value(s("CODUSUARIO"));
-    TransacaoGuard guarda = TDM::instancia().IniciaTransacao(); // 7
+    bool usuarioGravado = false, servidorGravado = false;
+    std::optional<TransacaoGuard> guarda;
     try {
+        guarda.emplace(TDM::instancia().IniciaTransacao()); // 7
         // 8
         QVariant sigla;
         if (cbOrgaoEmissor->currentIndex() >= 0 &&
@@ -514,25 +518,27 @@ void TForm_CadServidores::BtnSalvarClick()
         if (inserindo)
             QryUsuario.setValue(s("CATEGORIA"), s("S"));
         QryUsuario.post();
+        usuarioGravado = true;
         codigo = QryUsuario.value(s("CODUSUARIO"));
         QryServidor.setValue(s("CODSERVIDOR"), codigo);
         // 10
         if (QryServidor.isNull(s("SITUACAO")))
             QryServidor.setValue(s("SITUACAO"), s("A"));
         QryServidor.post();
-        guarda.commit();
+        servidorGravado = true;
+        guarda->commit();
     } catch (const std::exception &e) {
         try {
-            guarda.rollback();
+            if (guarda)
+                guarda->rollback();
         } catch (...) {
         }
-        if (QryUsuario.editando())
-            QryUsuario.cancel();
-        if (QryServidor.editando())
-            QryServidor.cancel();
-        reabreLinhas(codigo.isNull() ? QVariant(0) : codigo);
-        recarregaListasServidor(codigo.isNull() ? QVariant(0) : codigo);
-        HabilitaAbas(false);
+        // Nothing was saved: both rows go back to the edit with what the user typed, so
+        // the user can correct and save again, or cancel.
+        if (usuarioGravado)
+            QryUsuario.desfazPost();
+        if (servidorGravado)
+            QryServidor.desfazPost();
         HabilitaBotoes();
         Dialogos::instancia().erro(s("Não foi possível salvar!\rErro:") + textoDoErro(e));
         return;

@@ -1,4 +1,5 @@
 #include "app/login.h"
+#include "data/conexao.h"
 #include "base.h"
 #include "support/testdb.h"
 
@@ -32,6 +33,28 @@ private Q_SLOTS:
         QCOMPARE(d, rhtest::scalar(QStringLiteral("SELECT md5('%1')").arg(senha)).toString());
         if (!esperado.isEmpty())
             QCOMPARE(d, esperado);
+    }
+
+    void passwordDigestNeverTravelsToTheServer()
+    {
+        apptest::preparaBase();
+        rhtest::exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements"));
+        rhtest::exec(QStringLiteral("SELECT pg_stat_statements_reset()"));
+        Conexao con(rhtest::database());
+        Login login(con);
+        const QString digest = Login::digest(apptest::senha());
+        QVERIFY(login.verificaUsuario(QString::number(apptest::matricula(7001)), apptest::senha()).has_value());
+        QVERIFY(!login.verificaUsuario(QString::number(apptest::matricula(7001)), QStringLiteral("errada")));
+        // The check sends the registration only: its statement has one parameter, and no
+        // statement the server saw holds the digest.
+        const QString texto = rhtest::scalar(QStringLiteral("SELECT string_agg(query, ' | ') FROM pg_stat_statements "
+                                                            "WHERE query ILIKE '%zent_usuarios%senha%'"))
+                                  .toString();
+        QVERIFY2(texto.contains(QStringLiteral("$1")) && !texto.contains(QStringLiteral("$2")), qPrintable(texto));
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM pg_stat_statements WHERE query LIKE '%%1%'")
+                                    .arg(digest))
+                     .toInt(),
+                 0);
     }
 
     void passwordCaseMatters() { QVERIFY(Login::digest(QStringLiteral("Segredo1")) != Login::digest(QStringLiteral("segredo1"))); }

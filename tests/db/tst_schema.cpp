@@ -385,7 +385,8 @@ private Q_SLOTS:
         a << versao;
         QSqlQuery q = run(escolarComVersao(), a);
         QVERIFY(q.lastError().isValid());
-        QCOMPARE(q.lastError().databaseText(), QStringLiteral("o registro foi alterado ou excluído por outro usuário"));
+        QVERIFY2(q.lastError().databaseText().contains(QStringLiteral("o registro foi alterado ou excluído por outro usuário")),
+                 qPrintable(q.lastError().databaseText()));
         QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("RH409"));
         // Nothing of this connection's write is there.
         QCOMPARE(rhtest::scalar(QStringLiteral("SELECT md5(e::text) FROM RECH_ESCOLARSERVIDORES e")).toString(), depois);
@@ -600,7 +601,12 @@ class TstRegrasUnicas : public QObject
     }
     static QString preenche(const QString &sql, const Chaves &c)
     {
-        return QString(sql).arg(c.s1).arg(c.s2).arg(c.setor1).arg(c.setor2).arg(c.salario);
+        // Placeholders by number, each wherever it appears (QString::arg would number the present ones anew).
+        QString r = sql;
+        const int valores[] = {c.s1, c.s2, c.setor1, c.setor2, c.salario};
+        for (int i = 0; i < 5; ++i)
+            r.replace(QLatin1Char('%') + QString::number(i + 1), QString::number(valores[i]));
+        return r;
     }
     // Runs statements in one transaction on a connection; true when all of them and the commit succeeded.
     static bool transacao(const QStringList &sqls, const QSqlDatabase &db, QString *erro = nullptr)

@@ -384,7 +384,7 @@ private Q_SLOTS:
         QVERIFY(dialogos->ultimaMensagem().contains(S("nao_existe")));
         w.Where.clear();
         dialogos->mensagens.clear();
-        QCOMPARE(imprime(w).size(), 8);
+        QCOMPARE(imprime(w).size(), 6); // every servant but the one in situation F
         QVERIFY(dialogos->mensagens.isEmpty());
     }
 

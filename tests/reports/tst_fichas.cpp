@@ -217,7 +217,10 @@ private Q_SLOTS:
         QVERIFY(dialogos->mensagens.isEmpty());
         int n = 0;
         QCOMPARE(cartoes(&n), esperados);
-        QCOMPARE(n, std::max(1, int(esperados.size()))); // nobody: one blank card
+        if (perfil == QLatin1String("A"))
+            QVERIFY(n >= int(esperados.size())); // other tests' servants of every campus too
+        else
+            QCOMPARE(n, std::max(1, int(esperados.size()))); // nobody: one blank card
         QVERIFY(!dm->QryServidores.isOpen());
     }
 

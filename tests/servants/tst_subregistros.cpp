@@ -386,6 +386,50 @@ private Q_SLOTS:
     }
 
     // ---------------------------------------------------------------- Licenças
+    // Another user starts a leave for the same servant after this window read the
+    // list: the window's own check cannot see it, the database refuses the second
+    // running leave and the window reports it in its error form.
+    void licencaIniciadaPorOutroUsuario()
+    {
+        rhtest::exec(s("DELETE FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900"));
+        TForm_CadServidores w;
+        QVERIFY(w.carregaServidor(900));
+        const QString onde = s("SELECT count(*) FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900");
+        bool rodou = false;
+        amb.janelas->roteiros.enqueue([&](QDialog *d) {
+            rodou = true;
+            auto *j = qobject_cast<TFormCadLicencasServidores *>(d);
+            [&] {
+                QVERIFY(j);
+                j->actNovo->trigger();
+                QVERIFY(amb.dialogos->mensagens.isEmpty());
+                QVERIFY(j->Query.editando());
+                rhtest::exec(s("INSERT INTO RECH_LICENCASSERVIDORES (CODUSUARIO, CODLICENCA, NUMPORTARIA, DATALICENCA, "
+                               "SITUACAO) VALUES (900, 902, 'OUTRO', '2024-02-01', 'EM LICENÇA')"),
+                             rhtest::database(s("outro usuario")));
+                escolheTexto(j->cbMotivo, s("LICENÇA CAPACITAÇÃO"));
+                j->edPortaria->setText(s("P-11"));
+                j->edInicio->setText(s("01/03/2024"));
+                j->actSalvar->trigger();
+                QCOMPARE(amb.dialogos->mensagens.size(), 1);
+                QCOMPARE(amb.dialogos->mensagens.last().tipo, TipoMensagem::Erro);
+                QVERIFY2(amb.dialogos->ultimaMensagem().startsWith(s("Não foi possível salvar!\rErro:")),
+                         qPrintable(amb.dialogos->ultimaMensagem()));
+                QVERIFY(j->Query.editando()); // the user's entry is kept
+                QCOMPARE(conta(onde), 1);
+                QCOMPARE(conta(onde + s(" AND NUMPORTARIA = 'OUTRO' AND SITUACAO = 'EM LICENÇA'")), 1);
+                j->actCancelar->trigger();
+                QVERIFY(!j->Query.editando());
+            }();
+            return int(QDialog::Accepted);
+        });
+        w.btnLicencas->click();
+        QVERIFY(rodou);
+        QCOMPARE(conta(s("SELECT count(*) FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900")), 1);
+        w.close();
+        rhtest::exec(s("DELETE FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900"));
+    }
+
     void licencas()
     {
         rhtest::exec(s("DELETE FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900"));

@@ -141,6 +141,11 @@ void TFormRelFichaCadastral::BtnImprimirClick()
             sql += s(" AND SITUACAO = :SITUACAO");
             p.insert(s("SITUACAO"), cbSituacao->currentData());
         }
+        // Like every report: only "A" sees the cards of every campus.
+        if (!sessao().administrador()) {
+            sql += s(" AND CODUNIDADE = :CODUNIDADE");
+            p.insert(s("CODUNIDADE"), sessao().CodUnidade);
+        }
         imprime(sql + s(" ORDER BY NOME"), p, false);
         return;
     }

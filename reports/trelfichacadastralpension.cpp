@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/relatorios/moldura.h"
 #include "data/relatorios/visualiza.h"
+#include "data/sessao.h"
 #include "data/tdm.h"
 #include "framework/relatorio/montasqlrelatorio.h"
 #include "platform/dialogs/dialogos.h"
@@ -206,14 +207,23 @@ void TFormRelFichaCadastralPension::imprime(const QVariant &nummatric, const QVa
                                             const QVariant &nomeFinal, bool avisaVazio)
 {
     DataSet q(TDM::instancia().conexao());
+    // A pensioner belongs to the campus of the pension's instituter; only "A" sees
+    // the sheets of every campus, as in every report.
+    const bool restrito = !sessao().administrador();
     q.setSql(s("SELECT NOME, NUMMATRIC, CIDADENASC, ESTADONASC, ENDERECO, DTNASC, BAIRRO, CIDADE, ESTADO, CEP, "
                "FONERES, CELULAR, CPF, IDENTIDADE, DTEMISSAO, ORGAOEMISSOR, TITELEITOR, ZONAELEITORAL, "
-               "SECAOELEITORAL, ZENT_FuncEstadoCivil(ESTADOCIVIL) AS ESTADOCIVIL, EMAIL FROM RECH_PENSIONISTAS "
-               "WHERE NOME COLLATE \"C\" BETWEEN CAST(:NOME_INICIAL AS varchar) AND CAST(:NOME_FINAL AS varchar) "
-               "OR NUMMATRIC = CAST(:NUMMATRIC AS bigint) ORDER BY NOME COLLATE \"C\""));
+               "SECAOELEITORAL, ZENT_FuncEstadoCivil(ESTADOCIVIL) AS ESTADOCIVIL, EMAIL FROM RECH_PENSIONISTAS pe "
+               "WHERE (NOME COLLATE \"C\" BETWEEN CAST(:NOME_INICIAL AS varchar) AND CAST(:NOME_FINAL AS varchar) "
+               "OR NUMMATRIC = CAST(:NUMMATRIC AS bigint))")
+             + (restrito ? s(" AND EXISTS (SELECT 1 FROM ZENT_SERVIDORES sv WHERE sv.CODSERVIDOR = pe.CODUSUARIO "
+                             "AND sv.CODUNIDADE = CAST(:CODUNIDADE AS integer))")
+                         : QString())
+             + s(" ORDER BY NOME COLLATE \"C\""));
     q.setParam(s("NOME_INICIAL"), nomeInicial);
     q.setParam(s("NOME_FINAL"), nomeFinal);
     q.setParam(s("NUMMATRIC"), nummatric);
+    if (restrito)
+        q.setParam(s("CODUNIDADE"), sessao().CodUnidade);
     q.open();
     if (avisaVazio && q.isEmpty()) {
         Dialogos::instancia().informacao(s("PENSIONISTA NÃO ENCONTRADO"));

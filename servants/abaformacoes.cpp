@@ -46,6 +46,24 @@ QLineEdit *data()
     return e;
 }
 
+// SQLSTATE of the schooling procedure when the record changed or went away since it was read.
+const QString kConflito = QStringLiteral("RH409");
+
+// The standard conflict text for the procedure's refusal; any other error as it came.
+[[noreturn]] void relancaConflito(const DbError &e)
+{
+    if (e.codigo() == kConflito)
+        throw DbError(textoConflito(), e.sql(), e.codigo());
+    throw e;
+}
+
+// The row version of the current record, as the list read it.
+QVariant versaoLida(const DataSet &lista)
+{
+    const QVariant v = lista.value(QStringLiteral("VERSAOREGISTRO"));
+    return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
+}
+
 QVariant nulo(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); }
 QVariant inteiro(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed().toInt()); }
 
@@ -489,9 +507,14 @@ void AbaFormacoes::BtnExcluirClick()
     try {
         TDM::instancia().conexao().executa(
             s("SELECT RECH_PROC_ESCOLARSERVIDORES(CAST(:COD AS integer), NULL, NULL, NULL, NULL, NULL, 3, NULL, NULL, "
-              "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
-            {{s("COD"), QryFormacoes.value(s("CODESCOLARSERVIDOR"))}});
+              "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, CAST(:VERSAO AS varchar))"),
+            {{s("COD"), QryFormacoes.value(s("CODESCOLARSERVIDOR"))},
+             {s("VERSAO"), versaoLida(QryFormacoes)}});
         guarda.commit();
+    } catch (const DbError &e) {
+        guarda.rollback();
+        recarrega(m_codigo);
+        relancaConflito(e);
     } catch (...) {
         guarda.rollback();
         recarrega(m_codigo);
@@ -583,6 +606,9 @@ void AbaFormacoes::BtnSalvarClick()
     p[s("CID_E")] = pais != servidor::kPaisBrasil ? nulo(edCidade->text()) : QVariant();
     p[s("UF_E")] = pais != servidor::kPaisBrasil ? nulo(cbUf->currentText()) : QVariant();
     p[s("TIPO")] = cbTipo->currentText();
+    // The version of the record as read: the update is refused when another user
+    // changed or removed it since.
+    p[s("VERSAO")] = modo == QLatin1String("Novo") ? QVariant(QMetaType::fromType<QString>()) : versaoLida(QryFormacoes);
     TransacaoGuard guarda = TDM::instancia().IniciaTransacao();
     try {
         TDM::instancia().conexao().executa(
@@ -591,9 +617,12 @@ void AbaFormacoes::BtnSalvarClick()
               "CAST(:ACAO AS integer), CAST(:IES AS integer), CAST(:CNPQ AS integer), CAST(:INI AS timestamp), "
               "CAST(:FIM AS timestamp), CAST(:OBT AS timestamp), CAST(:CAPES AS varchar), CAST(:SIGLA AS varchar), "
               "CAST(:OCDE AS integer), CAST(:PAIS AS integer), CAST(:CID_E AS varchar), CAST(:UF_E AS varchar), "
-              "CAST(:TIPO AS varchar))"),
+              "CAST(:TIPO AS varchar), CAST(:VERSAO AS varchar))"),
             p);
         guarda.commit();
+    } catch (const DbError &e) {
+        guarda.rollback();
+        relancaConflito(e);
     } catch (...) {
         guarda.rollback();
         throw;

@@ -98,7 +98,8 @@ TRUNCATE ZENT_AUDITUSOS, ZENT_AUTAPLICACOES, ZENT_APLICACOES, VORA_CURSOS, VORA_
          GER_IES, RECH_FORMACOES, RECH_ESPECIALIZACOES, GER_ORGAOSEMISSORES, GER_TIPOLOGRADOUROS,
          GER_AREASCNPQ, GER_AREASOCDE, ZENT_UNIDADES
 RESTART IDENTITY;
-DELETE FROM GER_CIDADES WHERE CODCIDADES <> 5638;
+-- 5638 is the placeholder city of everything abroad, 5600 the home city: both fixed rows.
+DELETE FROM GER_CIDADES WHERE CODCIDADES NOT IN (5600, 5638);
 DELETE FROM GER_PAISES WHERE CODPAIS <> 56;
 
 -- General reference tables ------------------------------------------------------
@@ -390,7 +391,7 @@ SELECT s.i, 'S',
   JOIN cidades_pr cr ON cr.n = pg_temp.h(s.i, 38) % (SELECT count(*) FROM cidades_pr)
   JOIN cidades_demo cn ON cn.n = CASE WHEN pg_temp.h(s.i, 39) % 4 = 0
                                       THEN pg_temp.h(s.i, 40) % (SELECT count(*) FROM cidades_demo)
-                                      ELSE (SELECT n FROM cidades_demo WHERE CODCIDADES = 5638) END;
+                                      ELSE (SELECT n FROM cidades_demo WHERE CODCIDADES = 5600) END;
 
 INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, CATEGSERVIDOR, CODCARGO, CARGAHORARIA, CLASSE, NIVEL, PADRAO, DTADMISSAO,
        DTADM_SERVPUBL_FED, DTULTIMOCARGO, DTPOSSE, SITUACAO, CEDIDO, DTSAIDA, NUMPORTARIASAIDA, MOTIVOSAIDA,
@@ -492,7 +493,7 @@ SELECT x.i, x.nivel,
                                      'FACULDADE EDUCACIONAL DE LONDRINA'])[1 + x.i % 3] END,
        CASE WHEN x.livre THEN (ARRAY['FCC','CUS','FEL'])[1 + x.i % 3] END,
        CASE WHEN x.livre OR x.i % 4 = 0 THEN 'Privada' ELSE 'Pública' END,
-       CASE WHEN x.exterior THEN 5638 ELSE (ARRAY[5638, 5601, 5602, 1001, 1401])[1 + pg_temp.h(x.i, 91) % 5] END,
+       CASE WHEN x.exterior THEN 5638 ELSE (ARRAY[5600, 5601, 5602, 1001, 1401])[1 + pg_temp.h(x.i, 91) % 5] END,
        CASE WHEN x.exterior THEN (ARRAY[160, 10])[1 + x.i % 2] ELSE 56 END,
        CASE WHEN x.exterior THEN (ARRAY['LISBOA','BUENOS AIRES'])[1 + x.i % 2] END,
        CASE WHEN x.exterior THEN (ARRAY['LX','BA'])[1 + x.i % 2] END,
@@ -731,7 +732,7 @@ SELECT * FROM (VALUES
 INSERT INTO ZENT_USUARIOS (CODUSUARIO, CATEGORIA, NUMMATRIC, NOME, SEXO, ESTADOCIVIL, DTNASC, NACIONALIDADE, ESTADONASC,
                            CODCIDADES, CODPAIS, CIDADE, ESTADO, CPF, SENHA, DTSENHA, VIAATUAL, LOGIN, EMAIL)
 SELECT :size + d.n, 'S', d.nummatric, d.nome, CASE WHEN d.n IN (1, 3, 5) THEN 'F' ELSE 'M' END, 7,
-       TIMESTAMP '1980-01-01' + d.n * INTERVAL '100 days', 1, 'PR', 5638, 56, 'CURITIBA', 'PR',
+       TIMESTAMP '1980-01-01' + d.n * INTERVAL '100 days', 1, 'PR', 5600, 56, 'CURITIBA', 'PR',
        pg_temp.cpf(900000000 + d.n), d.senha, LOCALTIMESTAMP(0), 1,
        'demo.' || lower(d.perfil), 'demo.' || lower(d.perfil) || '@varcena.edu.br'
   FROM demo_users d;

@@ -50,7 +50,7 @@ QString Settings::defaultFor(const QString &key)
         {QStringLiteral("QACAD_DRIVER"), QStringLiteral("QODBC")},
         {QStringLiteral("HOME_UF"), QStringLiteral("PR")},
         {QStringLiteral("HOME_CITY"), QStringLiteral("CURITIBA")},
-        {QStringLiteral("HOME_CITY_CODE"), QStringLiteral("5638")},
+        {QStringLiteral("HOME_CITY_CODE"), QStringLiteral("5600")},
         {QStringLiteral("INSTITUICAO_NOME"), QStringLiteral("Instituto Varcena")},
         {QStringLiteral("INSTITUICAO_SIGLA"), QStringLiteral("IV")},
     };

@@ -80,7 +80,8 @@ private Q_SLOTS:
             << QStringLiteral("CODESCOLARSERVIDOR CODSERVIDOR CODESCOLARIDADE CODCIDADE CODAREACNPQ CODAREAOCDE CODIES "
                               "CODPAIS ESCOLARIDADE ORDEM DATA NOME_CIDADE NOME_PAIS CIDADE_ESTRANGEIRA UF_ESTRANGEIRA "
                               "AREA_CNPQ CODIGOAREAOCDE NOME_INSTITUICAO SIGLA_INSTITUICAO TIPO_INSTITUICAO "
-                              "DT_INICIOTITULACAO DT_TERMINOTITULACAO DT_OBTENCAOTITULACAO RECONHECIDO_CAPES");
+                              "DT_INICIOTITULACAO DT_TERMINOTITULACAO DT_OBTENCAOTITULACAO RECONHECIDO_CAPES "
+                              "VERSAOREGISTRO");
         QTest::newRow("ZENT_VW_SETORES")
             << QStringLiteral("ZENT_VW_SETORES")
             << QStringLiteral("CODSETOR IDENTSETOR DESCRICAO DATAINCLUSAO DATAEXCLUSAO SITUACAO NIVEL SALA RAMAL "
@@ -166,16 +167,32 @@ private Q_SLOTS:
         QVERIFY(!q.next()); // the closed assignment adds no second row
     }
 
-    void pensionersAppearOnlyInTheViewWithPensioners()
+    // The report lists' view holds every servant, pension instituters included, and
+    // never a pensioner: a pensioner "Inativo" must not count as a retired servant.
+    void pensionersAreNeverServants()
     {
         const int instituidor = novoServidor(7654321, QStringLiteral("ANTÔNIO INSTITUIDOR"));
-        rhtest::exec(QStringLiteral("INSERT INTO RECH_PENSIONISTAS (CODUSUARIO, NUMMATRIC, NOME, SITUACAO) "
-                                    "VALUES (%1, 9100001, 'MARIA PENSIONISTA', 'Ativo')").arg(instituidor));
-        const QString conta = QStringLiteral("SELECT count(*) FROM %1 WHERE NUMMATRIC = 9100001");
-        QCOMPARE(rhtest::scalar(conta.arg(QStringLiteral("ZENT_VW_SERVIDORES"))).toInt(), 0);
-        QCOMPARE(rhtest::scalar(conta.arg(QStringLiteral("ZENT_VW_SERVIDORES_COM_PENS"))).toInt(), 1);
-        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_VW_SERVIDORES_COM_PENS "
-                                               "WHERE NUMMATRIC = 7654321")).toInt(), 1);
+        rhtest::exec(QStringLiteral("UPDATE ZENT_SERVIDORES SET SITUACAO = 'B' WHERE CODSERVIDOR = %1").arg(instituidor));
+        const int aposentado = novoServidor(7654322, QStringLiteral("BEATRIZ APOSENTADA"));
+        rhtest::exec(QStringLiteral("UPDATE ZENT_SERVIDORES SET SITUACAO = 'I' WHERE CODSERVIDOR = %1").arg(aposentado));
+        rhtest::exec(QStringLiteral("INSERT INTO RECH_PENSIONISTAS (CODUSUARIO, NUMMATRIC, NOME, SITUACAO) VALUES "
+                                    "(%1, 9100001, 'MARIA PENSIONISTA', 'Ativo'), "
+                                    "(%1, 9100002, 'PEDRO PENSIONISTA', 'Inativo')").arg(instituidor));
+        for (const char *v : {"ZENT_VW_SERVIDORES", "ZENT_VW_SERVIDORES_COM_PENS"}) {
+            const QString view = QString::fromLatin1(v);
+            QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NUMMATRIC IN (9100001, 9100002) "
+                                                   "OR NOME LIKE '%PENSIONISTA'").arg(view)).toInt(), 0);
+            QCOMPARE(rhtest::scalar(QStringLiteral("SELECT SITUACAOSERVIDOR FROM %1 WHERE NUMMATRIC = 7654321")
+                                        .arg(view)).toString(),
+                     QStringLiteral("INSTITUIDOR PENSÃO"));
+            QCOMPARE(rhtest::scalar(QStringLiteral("SELECT string_agg(NOME, ',') FROM %1 WHERE SITUACAO = 'I'")
+                                        .arg(view)).toString(),
+                     QStringLiteral("BEATRIZ APOSENTADA"));
+        }
+        // Every servant is there, once.
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_VW_SERVIDORES_COM_PENS")).toInt(),
+                 rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_USUARIOS u JOIN ZENT_SERVIDORES s "
+                                               "ON s.CODSERVIDOR = u.CODUSUARIO")).toInt());
     }
 };
 
@@ -241,8 +258,12 @@ private Q_SLOTS:
     {
         QCOMPARE(rhtest::scalar(QStringLiteral("SELECT NOME FROM GER_PAISES WHERE CODPAIS = 56")).toString(),
                  QStringLiteral("BRASIL"));
+        // 5638 is the place of every foreigner and every schooling abroad: never a real city.
         QCOMPARE(rhtest::scalar(QStringLiteral("SELECT CIDADE || '/' || SIGLAESTADO FROM GER_CIDADES "
                                                "WHERE CODCIDADES = 5638")).toString(),
+                 QStringLiteral("EXTERIOR/--"));
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT CIDADE || '/' || SIGLAESTADO FROM GER_CIDADES "
+                                               "WHERE CODCIDADES = 5600")).toString(),
                  QStringLiteral("CURITIBA/PR"));
         QCOMPARE(rhtest::scalar(QStringLiteral("SELECT string_agg(SIGLAESTADO, ',' ORDER BY SIGLAESTADO) "
                                                "FROM GER_ESTADOS WHERE SIGLAESTADO <> '--'")).toString(),
@@ -266,11 +287,18 @@ class TstProcedimentos : public QObject
             "CAST(? AS varchar), CAST(? AS integer), CAST(? AS integer), CAST(? AS varchar), CAST(? AS varchar), "
             "CAST(? AS varchar))");
     }
+    // The same with the version read as a last argument.
+    static QString escolarComVersao()
+    {
+        QString sql = escolar();
+        sql.chop(1);
+        return sql + QStringLiteral(", CAST(? AS varchar))");
+    }
     static QVariantList args(const QVariant &key, int servidor, int nivel, const QString &instituicao, int action,
                              const QVariant &cnpq, const QVariant &ocde)
     {
         const QVariant nulo;
-        return {key, servidor, nivel, instituicao, 5638, QStringLiteral("ROBÓTICA"), action, nulo, cnpq,
+        return {key, servidor, nivel, instituicao, 5600, QStringLiteral("ROBÓTICA"), action, nulo, cnpq,
                 QDate(2001, 3, 1), QDate(2004, 12, 10), QDate(2005, 2, 1), QStringLiteral("S"), QStringLiteral("FXY"), ocde, 56,
                 nulo, nulo, QStringLiteral("Privada")};
     }
@@ -320,6 +348,60 @@ private Q_SLOTS:
         // a record already gone is an error, never a silent no-op
         QSqlQuery again = run(escolar(), args(key, srv, 8, QStringLiteral("X"), 2, QVariant(), QVariant()));
         QVERIFY(again.lastError().isValid());
+    }
+
+    // An update or delete sent with the version read is refused, with the standard
+    // conflict text, once another connection changed or removed the record; the
+    // other connection's values stay. A fresh read saves.
+    void schoolingRefusesAStaleVersion_data()
+    {
+        QTest::addColumn<QString>("outro");
+        QTest::addColumn<int>("acao");
+        QTest::newRow("update after a change") << QStringLiteral("UPDATE RECH_ESCOLARSERVIDORES SET AREA = 'OUTRA'")
+                                               << 2;
+        QTest::newRow("update after an identical rewrite")
+            << QStringLiteral("UPDATE RECH_ESCOLARSERVIDORES SET AREA = AREA") << 2;
+        QTest::newRow("update after a delete") << QStringLiteral("DELETE FROM RECH_ESCOLARSERVIDORES") << 2;
+        QTest::newRow("delete after a change") << QStringLiteral("UPDATE RECH_ESCOLARSERVIDORES SET AREA = 'OUTRA'")
+                                               << 3;
+    }
+    void schoolingRefusesAStaleVersion()
+    {
+        QFETCH(QString, outro);
+        QFETCH(int, acao);
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_ESCOLARSERVIDORES"));
+        static int matricula = 1200000;
+        const int srv = novoServidor(++matricula, QStringLiteral("BIA VERSAO"));
+        QSqlQuery ins = run(escolar(), args(QVariant(), srv, 8, QStringLiteral("FACULDADE X"), 1, QVariant(), QVariant()));
+        QVERIFY2(ins.next(), qPrintable(ins.lastError().databaseText()));
+        const int key = ins.value(0).toInt();
+        const QString versao = rhtest::scalar(QStringLiteral("SELECT VERSAOREGISTRO FROM RECH_VW_ESCOLARSERVIDORES "
+                                                             "WHERE CODESCOLARSERVIDOR = %1").arg(key)).toString();
+        QVERIFY(!versao.isEmpty());
+        rhtest::exec(outro + QStringLiteral(" WHERE CODESCOLARSERVIDOR = %1").arg(key),
+                     rhtest::database(QStringLiteral("second")));
+        const QString depois = rhtest::scalar(QStringLiteral("SELECT md5(e::text) FROM RECH_ESCOLARSERVIDORES e")).toString();
+        QVariantList a = args(key, srv, 5, QStringLiteral("MINHA"), acao, QVariant(), QVariant());
+        a << versao;
+        QSqlQuery q = run(escolarComVersao(), a);
+        QVERIFY(q.lastError().isValid());
+        QVERIFY2(q.lastError().databaseText().contains(QStringLiteral("o registro foi alterado ou excluído por outro usuário")),
+                 qPrintable(q.lastError().databaseText()));
+        QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("RH409"));
+        // Nothing of this connection's write is there.
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT md5(e::text) FROM RECH_ESCOLARSERVIDORES e")).toString(), depois);
+        // Read again, the same write goes through (when the record is still there).
+        const QVariant nova = rhtest::scalar(QStringLiteral("SELECT VERSAOREGISTRO FROM RECH_VW_ESCOLARSERVIDORES "
+                                                            "WHERE CODESCOLARSERVIDOR = %1").arg(key));
+        if (nova.isNull())
+            return;
+        a.last() = nova;
+        QSqlQuery ok = run(escolarComVersao(), a);
+        QVERIFY2(ok.next(), qPrintable(ok.lastError().databaseText()));
+        QCOMPARE(ok.value(0).toInt(), key);
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM RECH_ESCOLARSERVIDORES WHERE INSTITUICAO = 'MINHA'"))
+                     .toInt(),
+                 acao == 2 ? 1 : 0);
     }
 
     void newCardCopyRaisesViaAtual()
@@ -490,8 +572,191 @@ private Q_SLOTS:
     }
 };
 
+// The single-row rules the windows check are kept by the database too, so that two
+// users cannot break them at once. %1 and %2 are two servants, %3 and %4 two
+// sectors, %5 a fresh key for the reference salary; 'VELHO' marks the row in force
+// before the change and 'NOVO' the one that replaces it.
+class TstRegrasUnicas : public QObject
+{
+    Q_OBJECT
+
+    struct Chaves
+    {
+        int s1, s2, setor1, setor2, salario;
+    };
+    Chaves novasChaves()
+    {
+        static int seq = 0;
+        ++seq;
+        Chaves c{};
+        c.s1 = novoServidor(8000000 + seq * 2, QStringLiteral("REGRA UM"));
+        c.s2 = novoServidor(8000001 + seq * 2, QStringLiteral("REGRA DOIS"));
+        c.setor1 = rhtest::scalar(QStringLiteral("INSERT INTO ZENT_SETORES (DESCRICAO, SITUACAO) VALUES ('S1', 'ATIVO') "
+                                                 "RETURNING CODSETOR")).toInt();
+        c.setor2 = rhtest::scalar(QStringLiteral("INSERT INTO ZENT_SETORES (DESCRICAO, SITUACAO) VALUES ('S2', 'ATIVO') "
+                                                 "RETURNING CODSETOR")).toInt();
+        c.salario = rhtest::scalar(QStringLiteral("SELECT COALESCE(max(CODMAIORVENCIMENTO), 0) + 1 "
+                                                  "FROM RECH_MAIORVENCIMENTO")).toInt();
+        return c;
+    }
+    static QString preenche(const QString &sql, const Chaves &c)
+    {
+        // Placeholders by number, each wherever it appears (QString::arg would number the present ones anew).
+        QString r = sql;
+        const int valores[] = {c.s1, c.s2, c.setor1, c.setor2, c.salario};
+        for (int i = 0; i < 5; ++i)
+            r.replace(QLatin1Char('%') + QString::number(i + 1), QString::number(valores[i]));
+        return r;
+    }
+    // Runs statements in one transaction on a connection; true when all of them and the commit succeeded.
+    static bool transacao(const QStringList &sqls, const QSqlDatabase &db, QString *erro = nullptr)
+    {
+        QSqlDatabase d = db;
+        if (!d.transaction())
+            return false;
+        for (const QString &sql : sqls) {
+            QSqlQuery q(d);
+            if (!q.exec(sql)) {
+                if (erro)
+                    *erro = q.lastError().nativeErrorCode();
+                d.rollback();
+                return false;
+            }
+        }
+        if (!d.commit()) {
+            if (erro)
+                *erro = d.lastError().nativeErrorCode();
+            d.rollback();
+            return false;
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void regra_data()
+    {
+        QTest::addColumn<QString>("velho");    // the row in force
+        QTest::addColumn<QString>("novo");     // a second row in force
+        QTest::addColumn<QString>("fecha");    // ends the old row
+        QTest::addColumn<QString>("vigentes"); // counts the rows in force, and which
+        QTest::addColumn<bool>("fechaAntes");  // a change must end the old row first
+        QTest::newRow("running leave per servant")
+            << QStringLiteral("INSERT INTO RECH_LICENCASSERVIDORES (CODUSUARIO, NUMPORTARIA, SITUACAO) "
+                              "VALUES (%1, 'VELHO', 'EM LICENÇA')")
+            << QStringLiteral("INSERT INTO RECH_LICENCASSERVIDORES (CODUSUARIO, NUMPORTARIA, SITUACAO) "
+                              "VALUES (%1, 'NOVO', 'em licença')")
+            << QStringLiteral("UPDATE RECH_LICENCASSERVIDORES SET SITUACAO = 'FINALIZADA' "
+                              "WHERE CODUSUARIO = %1 AND NUMPORTARIA = 'VELHO'")
+            << QStringLiteral("SELECT string_agg(NUMPORTARIA, ',') FROM RECH_LICENCASSERVIDORES "
+                              "WHERE CODUSUARIO = %1 AND upper(SITUACAO) = 'EM LICENÇA'")
+            << true;
+        QTest::newRow("current assignment per servant")
+            << QStringLiteral("INSERT INTO RECH_LOTACOES (CODSERVIDOR, CODSETOR, DATAINICIO, SITUACAO, NRPORTARIA) "
+                              "VALUES (%1, %3, '2010-01-01', 'A', 'VELHO')")
+            << QStringLiteral("INSERT INTO RECH_LOTACOES (CODSERVIDOR, CODSETOR, DATAINICIO, SITUACAO, NRPORTARIA) "
+                              "VALUES (%1, %4, '2020-01-01', 'A', 'NOVO')")
+            << QStringLiteral("UPDATE RECH_LOTACOES SET DATAFINAL = '2020-01-01', SITUACAO = 'I' "
+                              "WHERE CODSERVIDOR = %1 AND NRPORTARIA = 'VELHO'")
+            << QStringLiteral("SELECT string_agg(NRPORTARIA, ',') FROM RECH_LOTACOES "
+                              "WHERE CODSERVIDOR = %1 AND SITUACAO = 'A'")
+            << false;
+        QTest::newRow("active head per sector")
+            << QStringLiteral("INSERT INTO RECH_RESPONSAVEIS (CODSETOR, CODUSUARIO, NUMPORTARIA, SITUACAO) "
+                              "VALUES (%3, %1, 'VELHO', 'ATIVO')")
+            << QStringLiteral("INSERT INTO RECH_RESPONSAVEIS (CODSETOR, CODUSUARIO, NUMPORTARIA, SITUACAO) "
+                              "VALUES (%3, %2, 'NOVO', 'ATIVO')")
+            << QStringLiteral("UPDATE RECH_RESPONSAVEIS SET SITUACAO = 'DESLIGADO', DATAEXCLUSAO = '2020-01-01' "
+                              "WHERE CODSETOR = %3 AND NUMPORTARIA = 'VELHO'")
+            << QStringLiteral("SELECT string_agg(NUMPORTARIA, ',') FROM RECH_RESPONSAVEIS "
+                              "WHERE CODSETOR = %3 AND SITUACAO = 'ATIVO'")
+            << false;
+        QTest::newRow("active head term per servant")
+            << QStringLiteral("INSERT INTO RECH_RESPONSAVEIS (CODSETOR, CODUSUARIO, NUMPORTARIA, SITUACAO) "
+                              "VALUES (%3, %1, 'VELHO', 'ATIVO')")
+            << QStringLiteral("INSERT INTO RECH_RESPONSAVEIS (CODSETOR, CODUSUARIO, NUMPORTARIA, SITUACAO) "
+                              "VALUES (%4, %1, 'NOVO', 'ATIVO')")
+            << QStringLiteral("UPDATE RECH_RESPONSAVEIS SET SITUACAO = 'DESLIGADO' "
+                              "WHERE CODUSUARIO = %1 AND NUMPORTARIA = 'VELHO'")
+            << QStringLiteral("SELECT string_agg(NUMPORTARIA, ',') FROM RECH_RESPONSAVEIS "
+                              "WHERE CODUSUARIO = %1 AND SITUACAO = 'ATIVO'")
+            << false;
+        QTest::newRow("reference salary in force")
+            << QStringLiteral("INSERT INTO RECH_MAIORVENCIMENTO (CODMAIORVENCIMENTO, VENCIMENTO, SITUACAO) "
+                              "VALUES (%5, 1000.00, 'A') /* %1 */")
+            << QStringLiteral("INSERT INTO RECH_MAIORVENCIMENTO (CODMAIORVENCIMENTO, VENCIMENTO, SITUACAO) "
+                              "VALUES (%5 + 1, 2000.00, 'A') /* %1 */")
+            << QStringLiteral("UPDATE RECH_MAIORVENCIMENTO SET SITUACAO = 'I' WHERE CODMAIORVENCIMENTO = %5 /* %1 */")
+            << QStringLiteral("SELECT string_agg(CASE VENCIMENTO WHEN 1000 THEN 'VELHO' ELSE 'NOVO' END, ',') "
+                              "FROM RECH_MAIORVENCIMENTO WHERE SITUACAO = 'A' /* %1 */")
+            << false;
+    }
+    void regra()
+    {
+        QFETCH(QString, velho);
+        QFETCH(QString, novo);
+        QFETCH(QString, fecha);
+        QFETCH(QString, vigentes);
+        QFETCH(bool, fechaAntes);
+        // Only this row's reference salaries count.
+        rhtest::exec(QStringLiteral("UPDATE RECH_MAIORVENCIMENTO SET SITUACAO = 'I'"));
+        const Chaves c = novasChaves();
+        QVERIFY(c.s1 > 0 && c.s2 > 0);
+        const QSqlDatabase a = rhtest::database();
+        const QSqlDatabase b = rhtest::database(QStringLiteral("second"));
+        auto emVigor = [&] { return rhtest::scalar(preenche(vigentes, c)).toString(); };
+
+        // 1. Two rows in force written together are refused, and nothing stays.
+        QString erro;
+        QVERIFY(!transacao({preenche(velho, c), preenche(novo, c)}, a, &erro));
+        QVERIFY2(erro.startsWith(QStringLiteral("23")), qPrintable(erro));
+        QCOMPARE(emVigor(), QString());
+
+        // 2. With one in force, a second one alone is refused.
+        QVERIFY(transacao({preenche(velho, c)}, a));
+        QVERIFY(!transacao({preenche(novo, c)}, a));
+        QCOMPARE(emVigor(), QStringLiteral("VELHO"));
+
+        // 3. The change inside one transaction is accepted: relocation and designation
+        //    insert the new row before they end the old one.
+        const QStringList troca = fechaAntes ? QStringList{preenche(fecha, c), preenche(novo, c)}
+                                             : QStringList{preenche(novo, c), preenche(fecha, c)};
+        QVERIFY2(transacao(troca, a, &erro), qPrintable(erro));
+        QCOMPARE(emVigor(), QStringLiteral("NOVO"));
+
+        // 4. Two users at once, none in force before: the second commit is refused.
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO IN (%1, %2)").arg(c.s1).arg(c.s2));
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_LOTACOES WHERE CODSERVIDOR IN (%1, %2)").arg(c.s1).arg(c.s2));
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_RESPONSAVEIS WHERE CODUSUARIO IN (%1, %2)").arg(c.s1).arg(c.s2));
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_MAIORVENCIMENTO WHERE CODMAIORVENCIMENTO IN (%1, %1 + 1)")
+                         .arg(c.salario));
+        QCOMPARE(emVigor(), QString());
+        QSqlDatabase da = a, db = b;
+        QVERIFY(da.transaction());
+        QVERIFY(db.transaction());
+        QSqlQuery qa(da);
+        QVERIFY(qa.exec(preenche(velho, c)));
+        if (!fechaAntes) {
+            // Rules checked at commit: both writes pass, the later commit fails.
+            QSqlQuery qb(db);
+            QVERIFY2(qb.exec(preenche(novo, c)), qPrintable(qb.lastError().databaseText()));
+            QVERIFY(da.commit());
+            QVERIFY(!db.commit());
+            QVERIFY(db.lastError().nativeErrorCode().startsWith(QStringLiteral("23")));
+        } else {
+            // Checked at once: the second write, made after the first user's commit, is refused.
+            QVERIFY(da.commit());
+            QSqlQuery qb(db);
+            QVERIFY(!qb.exec(preenche(novo, c)));
+            QVERIFY(qb.lastError().nativeErrorCode().startsWith(QStringLiteral("23")));
+        }
+        db.rollback();
+        QCOMPARE(emVigor(), QStringLiteral("VELHO"));
+    }
+};
+
 RH_TEST(TstViews)
 RH_TEST(TstFuncoes)
 RH_TEST(TstProcedimentos)
 RH_TEST(TstChaves)
+RH_TEST(TstRegrasUnicas)
 #include "tst_schema.moc"

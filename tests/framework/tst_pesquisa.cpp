@@ -93,6 +93,12 @@ private Q_SLOTS:
         }
         rhtest::exec(QStringLiteral("INSERT INTO ZENT_SETORES (DESCRICAO, SITUACAO, CODUNIDADE) VALUES "
                                     "('PROTOCOLO CAMPUS UM', 'ATIVO', 1), ('PROTOCOLO CAMPUS DOIS', 'ATIVO', 2)"));
+        // Servants of both campuses, and one of no campus at all.
+        rhtest::exec(QStringLiteral("INSERT INTO ZENT_USUARIOS (CODUSUARIO, CATEGORIA, NUMMATRIC, NOME) VALUES "
+                                    "(7101, 'S', 71001, 'PROTOCOLISTA UM'), (7102, 'S', 71002, 'PROTOCOLISTA DOIS'), "
+                                    "(7103, 'S', 71003, 'PROTOCOLISTA SEM CAMPUS')"));
+        rhtest::exec(QStringLiteral("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, SITUACAO, CODUNIDADE) VALUES "
+                                    "(7101, 'A', 1), (7102, 'A', 2), (7103, 'A', NULL)"));
     }
     void init() { amb.inicia(); }
     void cleanup() { amb.verificaLimpo(); }
@@ -419,6 +425,96 @@ private Q_SLOTS:
         QCOMPARE(texto, esperados.first());
         QCOMPARE(codigo, codEsperado);
         QVERIFY(codigo > 0);
+    }
+
+    // Every profile but "A" finds only its campus's rows in each servant and sector
+    // source, searching by text or by code, whatever it types.
+    void tablePickerCampusPerProfileAndSource_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<int>("campus");
+        QTest::addColumn<QString>("fonte");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("porCodigo");
+        QTest::addColumn<QStringList>("esperados");
+        const QString um = QStringLiteral("PROTOCOLISTA UM"), dois = QStringLiteral("PROTOCOLISTA DOIS"),
+                      sem = QStringLiteral("PROTOCOLISTA SEM CAMPUS"), setorUm = QStringLiteral("PROTOCOLO CAMPUS UM"),
+                      setorDois = QStringLiteral("PROTOCOLO CAMPUS DOIS");
+        struct Fonte
+        {
+            const char *nome;
+            const char *codigo;
+            const char *texto;
+        };
+        const Fonte fontes[] = {{"ZENT_VW_SERVIDORES", "CODUSUARIO", "NOME"},
+                                {"zent_vw_servidores", "CODUSUARIO", "NOME"},
+                                {"ZENT_VW_SETORES", "CODSETOR", "DESCRICAO"}};
+        for (const Fonte &f : fontes) {
+            const bool setor = QByteArray(f.nome) == "ZENT_VW_SETORES";
+            const QString fonte = QString::fromLatin1(f.nome);
+            for (const bool porCodigo : {false, true}) {
+                const char *como = porCodigo ? "code" : "text";
+                QTest::addRow("A, campus 1, %s by %s", f.nome, como)
+                    << QStringLiteral("A") << 1 << fonte << QString::fromLatin1(f.codigo) << QString::fromLatin1(f.texto)
+                    << porCodigo
+                    << (setor ? QStringList{setorDois, setorUm} : QStringList{dois, sem, um});
+                for (const char *p : {"U", "C", "G", "D"}) {
+                    for (const int campus : {1, 2}) {
+                        QStringList esperados;
+                        if (setor)
+                            esperados << (campus == 1 ? setorUm : setorDois);
+                        else
+                            esperados << (campus == 1 ? um : dois);
+                        QTest::addRow("%s, campus %d, %s by %s", p, campus, f.nome, como)
+                            << QString::fromLatin1(p) << campus << fonte << QString::fromLatin1(f.codigo)
+                            << QString::fromLatin1(f.texto) << porCodigo << esperados;
+                    }
+                }
+            }
+        }
+    }
+    void tablePickerCampusPerProfileAndSource()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(int, campus);
+        QFETCH(QString, fonte);
+        QFETCH(QString, codigo);
+        QFETCH(QString, texto);
+        QFETCH(bool, porCodigo);
+        QFETCH(QStringList, esperados);
+        sessao().Perfil = perfil;
+        sessao().CodUnidade = campus;
+        DataSet modelo(amb.dm->conexao());
+        // The code first, so that searching the first field compares codes (>= the value).
+        modelo.setSql(QStringLiteral("SELECT %1, %2 FROM %3 WHERE 0=1").arg(codigo, texto, fonte));
+        modelo.defineField(codigo, QStringLiteral("Código"));
+        modelo.defineField(texto, QStringLiteral("Nome"));
+        QStringList vistos;
+        amb.janelas->roteiros.enqueue([&](QDialog *d) {
+            auto *p = static_cast<TfrmPesquisaTabelas *>(d);
+            if (porCodigo) {
+                p->cbCampo->setCurrentIndex(0);
+                p->edValor->setText(QStringLiteral("0"));
+            } else {
+                p->cbCampo->setCurrentIndex(1);
+                p->edValor->setText(QStringLiteral("protocol"));
+            }
+            p->btnPesquisar->click();
+            for (int r = 0; r < p->resultado().recordCount(); ++r) {
+                const QString v = p->resultado().value(r, texto).toString();
+                if (v.startsWith(QStringLiteral("PROTOCOL")))
+                    vistos << v;
+            }
+            p->btnCancelar->click();
+            return p->result();
+        });
+        int cod = 0;
+        QString txt;
+        QVERIFY(!PesquisaTabela(cod, txt, modelo, QString(), texto, codigo, QStringLiteral("PESQUISA"), fonte));
+        vistos.sort();
+        QCOMPARE(vistos, esperados);
+        QVERIFY(amb.dialogos->mensagens.isEmpty());
     }
 
     void pickerIntegerZeroListsEverythingAndEmptyChoiceGivesZero()

@@ -143,11 +143,11 @@ private Q_SLOTS:
                 QCOMPARE(w->grNomes->columnWidth(1), 396);
                 QVERIFY(w->memoSql->isHidden());
                 ++passos;
-                // Every servant but the one in situation F, from the view that also holds the pensioners.
+                // Every servant but the one in situation F, from the view that also holds the pension
+                // instituters; pensioners are listed only in pensioner mode.
                 w->btnImprimir->click();
                 QCOMPARE(nomes(*w), (QStringList{S("ANA LIMA"), S("BRUNO COSTA"), S("CARLA 50% NUNES"),
-                                                 S("CARLA 500 NUNES"), S("D'ÁVILA SOUZA"), S("MARIA PENSIONISTA"),
-                                                 S("PEDRO PENSIONISTA"), S("ZECA DIAS")}));
+                                                 S("CARLA 500 NUNES"), S("D'ÁVILA SOUZA"), S("ZECA DIAS")}));
                 QVERIFY(w->memoSql->toPlainText().contains(S("ZENT_VW_SERVIDORES_COM_PENS")));
                 QCOMPARE(dialogos->visualizados.size(), 1);
                 const auto doc = dialogos->visualizados.first().value<report::RenderedDocument>();
@@ -179,9 +179,12 @@ private Q_SLOTS:
         QTest::newRow("technicians") << S("TÉCNICO ADMINISTRATIVO") << S("Ambos") << S("TODAS AS UNIDADES")
                                      << QString() << TS << TS
                                      << QStringList{S("BRUNO COSTA"), S("CARLA 50% NUNES"), S("CARLA 500 NUNES")};
+        // The instituter's category lists the instituter, never the pensioners.
+        QTest::newRow("pension instituters") << S("INSTITUIDOR DE PENSÃO") << S("Ambos") << S("TODAS AS UNIDADES")
+                                             << QString() << TS << TS << QStringList{S("ZECA DIAS")};
         QTest::newRow("women of campus one") << T << S("Feminino") << S("UM") << QString() << TS << TS
                                              << QStringList{S("ANA LIMA"), S("CARLA 50% NUNES"),
-                                                            S("CARLA 500 NUNES"), S("MARIA PENSIONISTA")};
+                                                            S("CARLA 500 NUNES")};
         QTest::newRow("admitted from 2015") << T << S("Ambos") << S("TODAS AS UNIDADES") << S("01/01/2015") << TS
                                             << TS
                                             << QStringList{S("BRUNO COSTA"), S("CARLA 50% NUNES"),
@@ -190,8 +193,7 @@ private Q_SLOTS:
         QTest::newRow("range from a name to all") << T << S("Ambos") << S("TODAS AS UNIDADES") << QString()
                                                   << S("CARLA 50% NUNES") << TS
                                                   << QStringList{S("CARLA 50% NUNES"), S("CARLA 500 NUNES"),
-                                                                 S("D'ÁVILA SOUZA"), S("MARIA PENSIONISTA"),
-                                                                 S("PEDRO PENSIONISTA"), S("ZECA DIAS")};
+                                                                 S("D'ÁVILA SOUZA"), S("ZECA DIAS")};
         QTest::newRow("range from all to a name") << T << S("Ambos") << S("TODAS AS UNIDADES") << QString() << TS
                                                   << S("BRUNO COSTA")
                                                   << QStringList{S("ANA LIMA"), S("BRUNO COSTA")};
@@ -250,8 +252,7 @@ private Q_SLOTS:
         QCOMPARE(w.cbUnidade->count(), 1);
         QCOMPARE(w.cbUnidade->currentText(), S("UM"));
         QCOMPARE(imprime(w), (QStringList{S("ANA LIMA"), S("BRUNO COSTA"), S("CARLA 50% NUNES"),
-                                          S("CARLA 500 NUNES"), S("MARIA PENSIONISTA"), S("PEDRO PENSIONISTA"),
-                                          S("ZECA DIAS")}));
+                                          S("CARLA 500 NUNES"), S("ZECA DIAS")}));
     }
 
     void namesWithQuotesAndPercentSelectExactlyThose()
@@ -383,7 +384,7 @@ private Q_SLOTS:
         QVERIFY(dialogos->ultimaMensagem().contains(S("nao_existe")));
         w.Where.clear();
         dialogos->mensagens.clear();
-        QCOMPARE(imprime(w).size(), 8);
+        QCOMPARE(imprime(w).size(), 6); // every servant but the one in situation F
         QVERIFY(dialogos->mensagens.isEmpty());
     }
 

@@ -24,7 +24,7 @@ private Q_SLOTS:
         QCOMPARE(Settings::intValue(rh::chave::DB_PORT, 0), 6543);
         QCOMPARE(Settings::value(rh::chave::HOME_UF), QStringLiteral("SC"));
         // Missing keys fall back to their documented defaults.
-        QCOMPARE(Settings::value(rh::chave::HOME_CITY_CODE), QStringLiteral("5638"));
+        QCOMPARE(Settings::value(rh::chave::HOME_CITY_CODE), QStringLiteral("5600"));
     }
 
     void missingFileNamesTheFile()

@@ -7,6 +7,7 @@
 #include "platform/report/rendered.h"
 #include "reports/registro.h"
 #include "reports/trelfichacadastral.h"
+#include "reports/trelfichacadastralpension.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 
 using namespace rh;
 using namespace rh::report;
@@ -21,6 +23,10 @@ using namespace rh::report;
 namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 const QStringList servidores{S("HELENA MOTA"), S("IGOR D'ÁVILA"), S("JOANA PIRES"), S("KLEBER SANTOS")};
+// Pensioners of an instituter of campus 93, of campus 94, and of no known instituter.
+const QStringList pensionistas{S("LUCIA LESTE"), S("LUIZ OESTE"), S("LAURA SEM INSTITUIDOR")};
+// Every restricted profile: all but "A".
+const QStringList restritos{S("U"), S("C"), S("G"), S("D")};
 } // namespace
 
 class TstFichas : public QObject
@@ -57,6 +63,14 @@ private Q_SLOTS:
                        "(9103, 93003, 'JOANA PIRES', 'F'), (9104, 93004, 'KLEBER SANTOS', 'M')"));
         rhtest::exec(S("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, CATEGSERVIDOR, SITUACAO, CODUNIDADE) VALUES "
                        "(9101, 'P', 'A', 93), (9102, 'T', 'A', 93), (9103, 'T', 'E', 94), (9104, 'P', 'A', 94)"));
+        rhtest::exec(S("INSERT INTO RECH_PENSIONISTAS (CODPENSIONISTA, CODUSUARIO, NUMMATRIC, NOME, SITUACAO) VALUES "
+                       "(9801, 9101, 98001, 'LUCIA LESTE', 'Ativo'), (9802, 9104, 98002, 'LUIZ OESTE', 'Ativo'), "
+                       "(9803, NULL, 98003, 'LAURA SEM INSTITUIDOR', 'Ativo')"));
+    }
+    void cleanup()
+    {
+        // Other report tests of this executable run as "A" unless they say otherwise.
+        sessao().Perfil = S("A");
     }
     void init()
     {
@@ -92,8 +106,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("perfil");
         QTest::addColumn<QString>("numero");
         QTest::addColumn<QStringList>("esperados");
-        QTest::newRow("own campus") << S("U") << S("93002") << QStringList{S("IGOR D'ÁVILA")};
-        QTest::newRow("another campus") << S("U") << S("93004") << QStringList();
+        for (const QString &p : restritos) {
+            QTest::addRow("own campus, profile %s", qPrintable(p)) << p << S("93002") << QStringList{S("IGOR D'ÁVILA")};
+            QTest::addRow("another campus, profile %s", qPrintable(p)) << p << S("93004") << QStringList();
+        }
         QTest::newRow("another campus, profile A") << S("A") << S("93004") << QStringList{S("KLEBER SANTOS")};
         QTest::newRow("no such number") << S("A") << S("99999") << QStringList();
         QTest::newRow("not a number") << S("A") << S("93001 OR 1=1") << QStringList();
@@ -163,6 +179,100 @@ private Q_SLOTS:
         w.rbMatricula->setChecked(true);
         QCOMPARE(w.cbCategoria->currentIndex(), 0);
         QCOMPARE(w.cbSituacao->currentIndex(), 0);
+    }
+
+    // By name, a restricted profile gets the cards of its own campus only, whatever
+    // the range, category and situation.
+    void byNameWithinTheCampus_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<int>("campus");
+        QTest::addColumn<int>("situacao");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::newRow("profile A, campus 93") << S("A") << 93 << 0 << servidores;
+        QTest::newRow("profile A, campus 94") << S("A") << 94 << 0 << servidores;
+        for (const QString &p : restritos) {
+            QTest::addRow("profile %s, campus 93", qPrintable(p))
+                << p << 93 << 0 << QStringList{S("HELENA MOTA"), S("IGOR D'ÁVILA")};
+            QTest::addRow("profile %s, campus 94", qPrintable(p))
+                << p << 94 << 0 << QStringList{S("JOANA PIRES"), S("KLEBER SANTOS")};
+            // The dismissed servant is of campus 94: nothing for campus 93.
+            QTest::addRow("profile %s, campus 93, dismissed", qPrintable(p)) << p << 93 << 5 << QStringList();
+        }
+    }
+    void byNameWithinTheCampus()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(int, campus);
+        QFETCH(int, situacao);
+        QFETCH(QStringList, esperados);
+        sessao().Perfil = perfil;
+        sessao().CodUnidade = campus;
+        TFormRelFichaCadastral w;
+        w.rbNome->setChecked(true);
+        w.edNomeInicial->setText(S("A"));
+        w.edNomeFinal->setText(S("Z"));
+        w.cbSituacao->setCurrentIndex(situacao);
+        w.btnImprimir->click();
+        QVERIFY(dialogos->mensagens.isEmpty());
+        int n = 0;
+        QCOMPARE(cartoes(&n), esperados);
+        if (perfil == QLatin1String("A"))
+            QVERIFY(n >= int(esperados.size())); // other tests' servants of every campus too
+        else
+            QCOMPARE(n, std::max(1, int(esperados.size()))); // nobody: one blank card
+        QVERIFY(!dm->QryServidores.isOpen());
+    }
+
+    // The pensioners' record sheet: a pensioner belongs to the campus of the
+    // pension's instituter; only "A" gets every campus's sheets, by number and by name.
+    void pensionerSheetWithinTheCampus_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<bool>("porNome");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::newRow("profile A, by name") << S("A") << true << QString() << pensionistas;
+        QTest::newRow("profile A, another campus's number") << S("A") << false << S("98002")
+                                                            << QStringList{pensionistas[1]};
+        QTest::newRow("profile A, no instituter") << S("A") << false << S("98003") << QStringList{pensionistas[2]};
+        for (const QString &p : restritos) {
+            QTest::addRow("profile %s, by name", qPrintable(p)) << p << true << QString()
+                                                               << QStringList{pensionistas[0]};
+            QTest::addRow("profile %s, own campus's number", qPrintable(p))
+                << p << false << S("98001") << QStringList{pensionistas[0]};
+            QTest::addRow("profile %s, another campus's number", qPrintable(p)) << p << false << S("98002")
+                                                                               << QStringList();
+            QTest::addRow("profile %s, no instituter", qPrintable(p)) << p << false << S("98003") << QStringList();
+        }
+    }
+    void pensionerSheetWithinTheCampus()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(bool, porNome);
+        QFETCH(QString, numero);
+        QFETCH(QStringList, esperados);
+        sessao().Perfil = perfil;
+        sessao().CodUnidade = 93;
+        TFormRelFichaCadastralPension w;
+        w.rbNome->setChecked(porNome);
+        w.edMatricula->setText(numero);
+        w.edNomeInicial->setText(S("L"));
+        w.edNomeFinal->setText(S("L"));
+        w.btnImprimir->click();
+        QStringList vistos;
+        if (!dialogos->visualizados.isEmpty())
+            for (const QString &t : dialogos->visualizados.last().value<RenderedDocument>().texts())
+                if (pensionistas.contains(t))
+                    vistos << t;
+        vistos.sort();
+        QStringList ordenados = esperados;
+        ordenados.sort();
+        QCOMPARE(vistos, ordenados);
+        if (esperados.isEmpty())
+            QCOMPARE(dialogos->textos(), QStringList{S("PENSIONISTA NÃO ENCONTRADO")});
+        else
+            QVERIFY(dialogos->mensagens.isEmpty());
     }
 
     void reversedNamesAreRefused()

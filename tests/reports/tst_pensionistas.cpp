@@ -1,4 +1,5 @@
 // The pensioner's record sheet, driven offscreen through its window.
+#include "data/sessao.h"
 #include "data/tdm.h"
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
         dialogos = std::make_unique<DialogosRoteiro>();
         janelas = std::make_unique<JanelasRoteiro>();
         dm->QryUnidadeSEDE.close();
+        sessao().Perfil = S("A"); // every campus; the restriction is tested with the record sheets
     }
     void cleanupTestCase()
     {

@@ -1,6 +1,7 @@
 // The sub-records of the servant register, driven through its tabs and the leaves
 // window: each save or delete is committed at once and leaves no transaction open.
 #include "ambiente.h"
+#include "data/dberro.h"
 #include "servants/abas.h"
 #include "servants/cadlicencasservidores.h"
 #include "servants/cadservidores.h"
@@ -146,8 +147,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<QString>("gravado"); // condition on the stored row
         QTest::newRow("graduacao no brasil")
-            << 5 << 56 << s("PR") << s("CURITIBA") << s("5638") << s("601") << s("15/12/2004") << QString()
-            << s("CODCIDADE = 5638 AND CODAREACNPQ = 601 AND CODAREAOCDE IS NULL AND CIDADE_ESTRANGEIRA IS NULL "
+            << 5 << 56 << s("PR") << s("CURITIBA") << s("5600") << s("601") << s("15/12/2004") << QString()
+            << s("CODCIDADE = 5600 AND CODAREACNPQ = 601 AND CODAREAOCDE IS NULL AND CIDADE_ESTRANGEIRA IS NULL "
                  "AND UF_ESTRANGEIRA IS NULL AND CODIES = 501 AND DT_OBTENCAOTITULACAO = '2004-12-15'");
         QTest::newRow("curso tecnico ocde")
             << 24 << 56 << s("PR") << s("LONDRINA") << s("7001") << s("701") << s("  /  /    ") << QString()
@@ -155,10 +156,10 @@ private Q_SLOTS:
         QTest::newRow("no exterior")
             << 8 << 351 << s("LX") << s("LISBOA") << QString() << s("601") << s("01/07/2009") << QString()
             << s("CODCIDADE = 5638 AND CODPAIS = 351 AND CIDADE_ESTRANGEIRA = 'LISBOA' AND UF_ESTRANGEIRA = 'LX'");
-        QTest::newRow("data impossivel") << 5 << 56 << s("PR") << s("CURITIBA") << s("5638") << s("601")
+        QTest::newRow("data impossivel") << 5 << 56 << s("PR") << s("CURITIBA") << s("5600") << s("601")
                                          << s("31/02/2010")
                                          << s("Data Obtenção da titulação. Preenchimento incorreto!!!") << QString();
-        QTest::newRow("sem pais") << 5 << 0 << s("PR") << s("CURITIBA") << s("5638") << s("601") << s("  /  /    ")
+        QTest::newRow("sem pais") << 5 << 0 << s("PR") << s("CURITIBA") << s("5600") << s("601") << s("  /  /    ")
                                   << s("País. Preenchimento obrigatório!!!") << QString();
         QTest::newRow("cidade desconhecida") << 5 << 56 << s("PR") << s("CURITIBA") << s("99999") << s("601")
                                              << s("  /  /    ") << s("Cidade não cadastrada!!!") << QString();
@@ -233,6 +234,77 @@ private Q_SLOTS:
         QCOMPARE(amb.dialogos->mensagens.last().titulo, s("Confirmação"));
         QCOMPARE(conta(onde), 0);
         QVERIFY(!a.btnEditar->isEnabled());
+        w.close();
+    }
+
+    // Another user changed or removed the record after this tab read it: the tab's
+    // update or delete is refused with the standard conflict text, and what the
+    // other user saved stays as it is.
+    void formacaoAlteradaPorOutroUsuario_data()
+    {
+        QTest::addColumn<QString>("outro");    // what the other user does first
+        QTest::addColumn<bool>("exclui");      // this tab deletes instead of saving
+        QTest::addColumn<QString>("resultado"); // the other user's outcome, still there
+        QTest::newRow("salvar apos alteracao")
+            << s("UPDATE RECH_ESCOLARSERVIDORES SET INSTITUICAO = 'OUTRA' WHERE CODESCOLARSERVIDOR = 4400") << false
+            << s("INSTITUICAO = 'OUTRA' AND RECONHECIDO_CAPES = 'S'");
+        QTest::newRow("excluir apos alteracao")
+            << s("UPDATE RECH_ESCOLARSERVIDORES SET INSTITUICAO = 'OUTRA' WHERE CODESCOLARSERVIDOR = 4400") << true
+            << s("INSTITUICAO = 'OUTRA'");
+        // Writing the very same values is a change too: the row is not the one read.
+        QTest::newRow("salvar apos regravacao identica")
+            << s("UPDATE RECH_ESCOLARSERVIDORES SET RECONHECIDO_CAPES = RECONHECIDO_CAPES WHERE CODESCOLARSERVIDOR = 4400")
+            << false << s("INSTITUICAO = 'FACULDADE X' AND RECONHECIDO_CAPES = 'S'");
+        QTest::newRow("salvar apos exclusao")
+            << s("DELETE FROM RECH_ESCOLARSERVIDORES WHERE CODESCOLARSERVIDOR = 4400") << false << QString();
+    }
+    void formacaoAlteradaPorOutroUsuario()
+    {
+        QFETCH(QString, outro);
+        QFETCH(bool, exclui);
+        QFETCH(QString, resultado);
+        rhtest::exec(s("DELETE FROM RECH_ESCOLARSERVIDORES WHERE CODSERVIDOR = 900"));
+        rhtest::exec(s("INSERT INTO RECH_ESCOLARSERVIDORES (CODESCOLARSERVIDOR, CODSERVIDOR, CODESCOLARIDADE, "
+                       "INSTITUICAO, SIGLA_INSTITUICAO, TIPO_INSTITUICAO, CODCIDADE, CODPAIS, AREA, RECONHECIDO_CAPES) "
+                       "VALUES (4400, 900, 5, 'FACULDADE X', 'FX', 'Privada', 7001, 56, 'ROBOTICA', 'S')"));
+        TForm_CadServidores w;
+        QVERIFY(w.carregaServidor(900));
+        AbaFormacoes &a = *w.abaFormacoes;
+        QCOMPARE(a.QryFormacoes.recordCount(), 1);
+        if (!exclui) {
+            a.btnEditar->click();
+            a.chkCapes->setChecked(false);
+        }
+        // The other user, on a connection of its own, commits first.
+        QSqlDatabase outroUsuario = rhtest::database(s("outro usuario"));
+        rhtest::exec(outro, outroUsuario);
+        if (exclui) {
+            amb.dialogos->respostas.enqueue(QMessageBox::Yes);
+            a.btnExcluir->click();
+        } else {
+            a.btnSalvar->click();
+        }
+        QCOMPARE(amb.dialogos->ultimaMensagem(), textoConflito());
+        QCOMPARE(amb.dialogos->mensagens.last().tipo, TipoMensagem::Erro);
+        const QString onde = s("SELECT count(*) FROM RECH_ESCOLARSERVIDORES WHERE CODESCOLARSERVIDOR = 4400");
+        if (resultado.isEmpty())
+            QCOMPARE(conta(onde), 0);
+        else
+            QCOMPARE(conta(onde + s(" AND ") + resultado), 1);
+        if (!exclui) {
+            QVERIFY(a.btnSalvar->isEnabled()); // still editing: the user's typing is not lost
+            a.btnCancelar->click();
+        }
+        QVERIFY(!a.pnlDados->isEnabled());
+        // Read again, the record saves normally.
+        if (!resultado.isEmpty()) {
+            amb.dialogos->limpa();
+            a.btnEditar->click();
+            a.chkCapes->setChecked(false);
+            a.btnSalvar->click();
+            QVERIFY2(amb.dialogos->mensagens.isEmpty(), qPrintable(amb.dialogos->ultimaMensagem()));
+            QCOMPARE(conta(onde + s(" AND RECONHECIDO_CAPES = 'N' AND SIGLA_INSTITUICAO = 'FX'")), 1);
+        }
         w.close();
     }
 
@@ -314,6 +386,50 @@ private Q_SLOTS:
     }
 
     // ---------------------------------------------------------------- Licenças
+    // Another user starts a leave for the same servant after this window read the
+    // list: the window's own check cannot see it, the database refuses the second
+    // running leave and the window reports it in its error form.
+    void licencaIniciadaPorOutroUsuario()
+    {
+        rhtest::exec(s("DELETE FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900"));
+        TForm_CadServidores w;
+        QVERIFY(w.carregaServidor(900));
+        const QString onde = s("SELECT count(*) FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900");
+        bool rodou = false;
+        amb.janelas->roteiros.enqueue([&](QDialog *d) {
+            rodou = true;
+            auto *j = qobject_cast<TFormCadLicencasServidores *>(d);
+            [&] {
+                QVERIFY(j);
+                j->actNovo->trigger();
+                QVERIFY(amb.dialogos->mensagens.isEmpty());
+                QVERIFY(j->Query.editando());
+                rhtest::exec(s("INSERT INTO RECH_LICENCASSERVIDORES (CODUSUARIO, CODLICENCA, NUMPORTARIA, DATALICENCA, "
+                               "SITUACAO) VALUES (900, 902, 'OUTRO', '2024-02-01', 'EM LICENÇA')"),
+                             rhtest::database(s("outro usuario")));
+                escolheTexto(j->cbMotivo, s("LICENÇA CAPACITAÇÃO"));
+                j->edPortaria->setText(s("P-11"));
+                j->edInicio->setText(s("01/03/2024"));
+                j->actSalvar->trigger();
+                QCOMPARE(amb.dialogos->mensagens.size(), 1);
+                QCOMPARE(amb.dialogos->mensagens.last().tipo, TipoMensagem::Erro);
+                QVERIFY2(amb.dialogos->ultimaMensagem().startsWith(s("Não foi possível salvar!\rErro:")),
+                         qPrintable(amb.dialogos->ultimaMensagem()));
+                QVERIFY(j->Query.editando()); // the user's entry is kept
+                QCOMPARE(conta(onde), 1);
+                QCOMPARE(conta(onde + s(" AND NUMPORTARIA = 'OUTRO' AND SITUACAO = 'EM LICENÇA'")), 1);
+                j->actCancelar->trigger();
+                QVERIFY(!j->Query.editando());
+            }();
+            return int(QDialog::Accepted);
+        });
+        w.btnLicencas->click();
+        QVERIFY(rodou);
+        QCOMPARE(conta(s("SELECT count(*) FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900")), 1);
+        w.close();
+        rhtest::exec(s("DELETE FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900"));
+    }
+
     void licencas()
     {
         rhtest::exec(s("DELETE FROM RECH_LICENCASSERVIDORES WHERE CODUSUARIO = 900"));

@@ -8,6 +8,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace rh::report {
 
@@ -26,22 +28,52 @@ QPaintDevice *referenceDevice()
     return &img;
 }
 
+// A font with its metrics, built once per style: building a QFont and its
+// metrics for every cell used to take most of the layout time of a list.
+struct Measured
+{
+    explicit Measured(const Font &f) : key(f), font(toQFont(f)), metrics(font), lineHeightMm(refToMm(metrics.height())) {}
+    Font key;
+    QFont font;
+    QFontMetricsF metrics;
+    double lineHeightMm;
+};
+
+const Measured &measured(const Font &f)
+{
+    // A report uses a handful of styles; a short list beats hashing.
+    thread_local std::vector<std::unique_ptr<Measured>> cache;
+    thread_local const Measured *last = nullptr;
+    if (last && last->key == f)
+        return *last;
+    for (const auto &m : cache)
+        if (m->key == f)
+            return *(last = m.get());
+    cache.push_back(std::make_unique<Measured>(f));
+    return *(last = cache.back().get());
+}
+
 } // namespace
+
+const QFont &cachedFont(const Font &f)
+{
+    return measured(f).font;
+}
 
 double lineHeightMm(const Font &f)
 {
-    return refToMm(QFontMetricsF(toQFont(f)).height());
+    return measured(f).lineHeightMm;
 }
 
 double textWidthMm(const QString &text, const Font &f)
 {
-    return refToMm(QFontMetricsF(toQFont(f)).horizontalAdvance(text));
+    return refToMm(measured(f).metrics.horizontalAdvance(text));
 }
 
 QStringList wrapText(const QString &text, const Font &f, double widthMm)
 {
     QStringList out;
-    const QFont font = toQFont(f);
+    const QFont &font = measured(f).font;
     const double width = mmToRef(widthMm);
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');

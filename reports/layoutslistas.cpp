@@ -178,6 +178,8 @@ void grupoUnidade(report::Report &r)
 {
     report::Group &g = r.addGroup(s("UNIDADE"));
     g.newPage = true;
+    // A campus running over several pages is named again on each.
+    g.repeatHeader = true;
     g.header.heightMm = 7;
     const Font fonte = Font::sans(9, true);
     const double wr = report::textWidthMm(s("Unidade:"), fonte) + 0.5;
@@ -270,20 +272,23 @@ report::Report relatorioGeral(TipoGeral t, bool quebra, const TextosFiltro &f)
                      quebra);
     case TipoGeral::Completa:
         return lista(L, false, T, f,
+                     // Sized so that the longest category, workload and situation
+                     // texts ("PROFESSOR CAIXA ESCOLAR", "DEDICAÇÃO EXCLUSIVA",
+                     // "CONTRATO TEMPORÁRIO") still fit one line at the smallest size.
                      {{{ORD, {}, 6, Tipo::Ordem},
-                       {s("NOME DO SERVIDOR"), s("NOME"), 44},
+                       {s("NOME DO SERVIDOR"), s("NOME"), 40},
                        {s("SIAPE"), s("NUMMATRIC"), 10.5},
-                       {s("DT.ADMIS"), s("DTADMISSAO"), 14},
-                       {s("UNIDADE"), s("UNIDADE"), 19},
-                       {s("CAR"), s("CATEG"), 20},
-                       {s("C.H."), s("CARGAHORARIA"), 15},
-                       {s("CPF"), s("CPF"), 16.5},
-                       {s("ENDEREÇO"), s("ENDERECO"), 40},
-                       {s("BAIRRO"), s("BAIRRO"), 20},
-                       {s("CIDADE"), s("CIDADE"), 20},
+                       {s("DT.ADMIS"), s("DTADMISSAO"), 13.5},
+                       {s("UNIDADE"), s("UNIDADE"), 17},
+                       {s("CAR"), s("CATEG"), 29.6},
+                       {s("C.H."), s("CARGAHORARIA"), 24.2},
+                       {s("CPF"), s("CPF"), 16},
+                       {s("ENDEREÇO"), s("ENDERECO"), 34},
+                       {s("BAIRRO"), s("BAIRRO"), 17},
+                       {s("CIDADE"), s("CIDADE"), 17},
                        {s("UF"), s("ESTADO"), 5},
-                       {s("CEP"), s("CEP"), 13},
-                       {s("TELEFONE"), s("FONERES"), 17},
+                       {s("CEP"), s("CEP"), 12.5},
+                       {s("TELEFONE"), s("FONERES"), 16},
                        {s("SITUAÇÃO"), s("SITUACAOSERVIDOR"), 0}}},
                      quebra);
     case TipoGeral::Resumida:

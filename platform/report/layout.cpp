@@ -383,6 +383,13 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
                 const double room = e.rotation == 0 ? r.width() : r.height();
                 const QString shown = measurable(s);
                 double need = textWidthMm(shown, t.font);
+                if (need > room + kEps && e.minPointSize > 0 && t.font.pointSize > e.minPointSize) {
+                    // Width grows about in proportion to the size: start from the
+                    // half point that should fit, then step down while it does not.
+                    const double guess = std::floor(2 * t.font.pointSize * room / need) / 2;
+                    t.font.pointSize = std::max(e.minPointSize, std::min(t.font.pointSize - 0.5, guess));
+                    need = textWidthMm(shown, t.font);
+                }
                 while (need > room + kEps && e.minPointSize > 0 && t.font.pointSize - 0.5 >= e.minPointSize - kEps) {
                     t.font.pointSize -= 0.5;
                     need = textWidthMm(shown, t.font);

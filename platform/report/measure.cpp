@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -37,13 +38,16 @@ struct Measured
     QFont font;
     QFontMetricsF metrics;
     double lineHeightMm;
+    // Widths of texts already measured: lists repeat the same campus,
+    // category and city on most rows.
+    QHash<QString, double> widths;
 };
 
-const Measured &measured(const Font &f)
+Measured &measured(const Font &f)
 {
     // A report uses a handful of styles; a short list beats hashing.
     thread_local std::vector<std::unique_ptr<Measured>> cache;
-    thread_local const Measured *last = nullptr;
+    thread_local Measured *last = nullptr;
     if (last && last->key == f)
         return *last;
     for (const auto &m : cache)
@@ -67,7 +71,14 @@ double lineHeightMm(const Font &f)
 
 double textWidthMm(const QString &text, const Font &f)
 {
-    return refToMm(measured(f).metrics.horizontalAdvance(text));
+    Measured &m = measured(f);
+    if (const auto it = m.widths.constFind(text); it != m.widths.cend())
+        return *it;
+    if (m.widths.size() >= 4096)
+        m.widths.clear();
+    const double w = refToMm(m.metrics.horizontalAdvance(text));
+    m.widths.insert(text, w);
+    return w;
 }
 
 QStringList wrapText(const QString &text, const Font &f, double widthMm)

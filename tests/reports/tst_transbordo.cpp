@@ -182,6 +182,10 @@ private Q_SLOTS:
         const QString nome = rhtest::scalar(S("SELECT NOME FROM ZENT_UNIDADES WHERE CODUNIDADE = %1").arg(campus)).toString();
         QVERIFY(doc.pages.first().texts().contains(nome));
         QVERIFY(doc.pages.last().texts().contains(nome));
+        // With the break, every page names its campus, continuation pages too.
+        if (quebra)
+            for (const Page &p : doc.pages)
+                QVERIFY(p.texts().contains(S("Unidade:")));
         // Long values are printed whole: on one line, or wrapped into lines that
         // read as the value again.
         const QString impresso = u' ' + doc.texts().join(u' ') + u' ';

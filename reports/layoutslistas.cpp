@@ -29,21 +29,30 @@ const Font fonteFiltroRotulo = Font::sans(8, true);
 const Font fonteCabecalhoColuna = Font::sans(7, true);
 const Font fonteDetalhe = Font::sans(7);
 
-// A value cut to its column, so that a long text never runs into the next one.
+// Smallest sizes a value or a caption is printed in before it wraps.
+constexpr double pisoDetalhe = 5.5;
+constexpr double pisoCabecalho = 5.0;
+// Blank kept on each side of a value inside its column.
+constexpr double folgaColuna = 0.6;
+
+// Every date these lists print is a calendar date, whatever type the column has.
+QString textoLista(const QVariant &v)
+{
+    static const report::fmt::Formatter data = report::fmt::date();
+    const int tipo = v.typeId();
+    return tipo == QMetaType::QDateTime || tipo == QMetaType::QDate ? data(v) : report::fmt::defaultText(v);
+}
+
+// A value in its column: a long one is printed smaller and, still too long,
+// wrapped onto more lines (the row grows), never cut or run into the next column.
 Element dadoNaColuna(const QRectF &r, const QString &campo, const Font &fonte)
 {
-    const double largura = r.width() - 0.5;
-    return Element::data(r, campo).withFont(fonte).formatted([largura, fonte](const QVariant &v) {
-        // Every date these lists print is a calendar date, whatever type the column has.
-        static const report::fmt::Formatter data = report::fmt::date();
-        const int tipo = v.typeId();
-        QString t = tipo == QMetaType::QDateTime || tipo == QMetaType::QDate ? data(v) : report::fmt::defaultText(v);
-        if (report::textWidthMm(t, fonte) <= largura)
-            return t;
-        while (!t.isEmpty() && report::textWidthMm(t, fonte) > largura)
-            t.chop(std::max<qsizetype>(1, t.size() / 8));
-        return t;
-    });
+    const QRectF dentro = r.adjusted(folgaColuna, 0, -folgaColuna, 0);
+    return Element::data(dentro, campo)
+        .withFont(fonte)
+        .shrinkToFit(pisoDetalhe)
+        .wrapped(true)
+        .formatted(textoLista);
 }
 
 // The footer of the lists: a rule, "Pág.:" with the page number at the left and
@@ -69,32 +78,58 @@ void cabecalhoPadrao(report::Report &r, QPageLayout::Orientation o, bool comFaxU
         r.pageHeader.elements.pop_back();
 }
 
-// The title followed by the campus abbreviation, centred together; returns the bottom.
+// The title followed by the campus abbreviation, centred together and one
+// blank apart (a title that ends in blanks gets no wider gap); returns the bottom.
 double titulo(report::Band &b, double largura, double y, const QString &texto, const QString &sigla)
 {
-    const double wt = report::textWidthMm(texto, fonteTitulo) + 1;
-    const double ws = sigla.isEmpty() ? 0 : report::textWidthMm(sigla, fonteTitulo) + 1;
-    const double esquerda = std::max(0.0, (largura - wt - 2 - ws) / 2);
-    b.add(Element::label({esquerda, y, wt, 6}, texto).withFont(fonteTitulo));
-    if (!sigla.isEmpty())
-        b.add(Element::label({esquerda + wt + 2, y, ws, 6}, sigla).withFont(fonteTitulo));
+    Font fonte = fonteTitulo;
+    const QString aparado = texto.trimmed();
+    auto larguraDe = [&fonte](const QString &t) { return t.isEmpty() ? 0.0 : report::textWidthMm(t, fonte); };
+    auto total = [&] { return larguraDe(aparado) + (sigla.isEmpty() ? 0 : larguraDe(s(" ")) + larguraDe(sigla)); };
+    while (total() > largura && fonte.pointSize > 7)
+        fonte.pointSize -= 0.5;
+    const double wt = larguraDe(aparado);
+    const double esquerda = std::max(0.0, (largura - total()) / 2);
+    // The box holds the text as given, trailing blanks included; they print nothing.
+    b.add(Element::label({esquerda, y, std::max(wt, larguraDe(texto)) + 0.2, 6}, texto).withFont(fonte));
+    if (!sigla.isEmpty()) {
+        const double x = esquerda + wt + larguraDe(s(" "));
+        b.add(Element::label({x, y, std::max(1.0, largura - x), 6}, sigla).withFont(fonte).shrinkToFit(7));
+    }
     return y + 7;
 }
 
-// "Categoria:", "Situação:" and "Sexo:" with the texts chosen, on one line.
+// "Categoria:", "Situação:" and "Sexo:" with the texts chosen: on one line when
+// the three fit, each taking what its text needs; otherwise one line each.
 double linhasFiltro(report::Band &b, double largura, double y, const TextosFiltro &f)
 {
-    const double terco = largura / 3;
     const QList<QPair<QString, QString>> pares{
         {s("Categoria:"), f.categoria}, {s("Situação:"), f.situacao}, {s("Sexo:"), f.sexo}};
-    double x = 0;
+    const double espaco = 1.0;
+    QList<double> rotulos, textos;
+    double precisa = 0;
     for (const auto &[rotulo, texto] : pares) {
-        const double wr = report::textWidthMm(rotulo, fonteFiltroRotulo) + 1;
-        b.add(Element::label({x, y, wr, 4}, rotulo).withFont(fonteFiltroRotulo));
-        b.add(Element::label({x + wr + 1, y, terco - wr - 2, 4}, texto).withFont(fonteFiltro));
-        x += terco;
+        rotulos << report::textWidthMm(rotulo, fonteFiltroRotulo) + 0.5;
+        textos << (texto.isEmpty() ? 0.0 : report::textWidthMm(texto, fonteFiltro) + 0.5);
+        precisa += rotulos.last() + espaco + textos.last();
     }
-    return y + 5;
+    const double entre = 4.0;
+    const bool umaLinha = precisa + entre * (pares.size() - 1) <= largura;
+    // What is left over on one line is shared among the three texts.
+    const double sobra = umaLinha ? (largura - precisa - entre * (pares.size() - 1)) / pares.size() : 0;
+    double x = 0;
+    for (qsizetype i = 0; i < pares.size(); ++i) {
+        b.add(Element::label({x, y, rotulos[i], 4}, pares[i].first).withFont(fonteFiltroRotulo));
+        const double xt = x + rotulos[i] + espaco;
+        const double wt = umaLinha ? textos[i] + sobra : largura - xt;
+        b.add(Element::label({xt, y, wt, 4}, pares[i].second).withFont(fonteFiltro).shrinkToFit(6));
+        if (umaLinha) {
+            x = xt + wt + entre;
+        } else {
+            y += 4;
+        }
+    }
+    return y + (umaLinha ? 5 : 1);
 }
 
 // Column captions (one line per detail line) in the page header and the values in
@@ -104,18 +139,22 @@ double colunas(report::Report &r, double y, const QList<QList<Coluna>> &linhas, 
 {
     const double largura = r.page.contentWidthMm();
     const double alturaLinha = 4;
+    const double alturaDado = 3.1;
     r.pageHeader.add(Element::line({0, y}, {largura, y}, 0.2));
     double yc = y + 0.5;
-    double yd = 0.5;
+    double yd = 0.25;
     for (const QList<Coluna> &linha : linhas) {
         double x = 0;
         for (const Coluna &c : linha) {
             const double w = c.largura > 0 ? c.largura : largura - x;
-            r.pageHeader.add(Element::label({x, yc, w, alturaLinha}, c.titulo).withFont(fonteCabecalhoColuna));
-            const QRectF rd(x, yd, w, alturaLinha);
+            r.pageHeader.add(Element::label({x + folgaColuna, yc, w - 2 * folgaColuna, alturaLinha}, c.titulo)
+                                 .withFont(fonteCabecalhoColuna)
+                                 .shrinkToFit(pisoCabecalho));
+            const QRectF rd(x, yd, w, alturaDado);
             switch (c.tipo) {
             case Tipo::Ordem:
-                r.detail.add(Element::count(rd, ordPorGrupo ? 0 : -1).withFont(fonteDetalhe));
+                r.detail.add(Element::count(rd.adjusted(folgaColuna, 0, -folgaColuna, 0), ordPorGrupo ? 0 : -1)
+                                 .withFont(fonteDetalhe));
                 break;
             case Tipo::Dado:
                 r.detail.add(dadoNaColuna(rd, c.campo, fonteDetalhe));
@@ -128,10 +167,10 @@ double colunas(report::Report &r, double y, const QList<QList<Coluna>> &linhas, 
             x += w;
         }
         yc += alturaLinha;
-        yd += std::max(alturaLinha, alturaLinhaDetalhe);
+        yd += std::max(alturaDado, alturaLinhaDetalhe);
     }
     r.pageHeader.add(Element::line({0, yc + 0.5}, {largura, yc + 0.5}, 0.2));
-    r.detail.heightMm = yd + 0.5;
+    r.detail.heightMm = yd + 0.25;
     return yc + 1.5;
 }
 
@@ -139,18 +178,22 @@ void grupoUnidade(report::Report &r)
 {
     report::Group &g = r.addGroup(s("UNIDADE"));
     g.newPage = true;
+    // A campus running over several pages is named again on each.
+    g.repeatHeader = true;
     g.header.heightMm = 7;
-    const double wr = report::textWidthMm(s("Unidade:"), fonteFiltroRotulo) + 1;
-    g.header.add(Element::label({0, 1.5, wr, 5}, s("Unidade:")).withFont(Font::sans(9, true)));
-    g.header.add(Element::data({wr + 2, 1.5, r.page.contentWidthMm() - wr - 2, 5}, s("UNIDADE"))
-                     .withFont(Font::sans(9, true)));
+    const Font fonte = Font::sans(9, true);
+    const double wr = report::textWidthMm(s("Unidade:"), fonte) + 0.5;
+    g.header.add(Element::label({0, 1.5, wr, 5}, s("Unidade:")).withFont(fonte));
+    g.header.add(Element::data({wr + 1.5, 1.5, r.page.contentWidthMm() - wr - 1.5, 5}, s("UNIDADE"))
+                     .withFont(fonte)
+                     .shrinkToFit(6));
 }
 
 // Page header of a list: the standard heading, the title with the campus, the
 // filter lines and the captions of `linhas`.
 report::Report lista(QPageLayout::Orientation o, bool comFaxUrl, const QString &textoTitulo,
                      const TextosFiltro &f, const QList<QList<Coluna>> &linhas, bool quebraUnidade,
-                     double alturaLinhaDetalhe = 4)
+                     double alturaLinhaDetalhe = 0)
 {
     report::Report r;
     cabecalhoPadrao(r, o, comFaxUrl);
@@ -209,13 +252,13 @@ report::Report relatorioGeral(TipoGeral t, bool quebra, const TextosFiltro &f)
     case TipoGeral::ClasseNivelPadrao:
         return lista(P, false, T, f,
                      {{{ORD, {}, 8, Tipo::Ordem},
-                       {s("NOME DO SERVIDOR"), s("NOME"), 58},
-                       {s("SIAPE"), s("NUMMATRIC"), 13},
-                       {s("DT.ADMIS"), s("DTADMISSAO"), 16},
-                       {s("UNIDADE"), s("UNIDADE"), 26},
-                       {s("CAR"), s("CATEG"), 8},
-                       {s("C.H."), s("CARGAHORARIA"), 8},
-                       {s("CPF"), s("CPF"), 20},
+                       {s("NOME DO SERVIDOR"), s("NOME"), 50},
+                       {s("SIAPE"), s("NUMMATRIC"), 12},
+                       {s("DT.ADMIS"), s("DTADMISSAO"), 15},
+                       {s("UNIDADE"), s("UNIDADE"), 22},
+                       {s("CAR"), s("CATEG"), 20},
+                       {s("C.H."), s("CARGAHORARIA"), 20},
+                       {s("CPF"), s("CPF"), 17},
                        {s("SITUAÇÃO"), s("SITUACAOSERVIDOR"), 0}},
                       {{s("ENDEREÇO"), s("ENDERECO"), 56},
                        {s("BAIRRO"), s("BAIRRO"), 25},
@@ -229,20 +272,23 @@ report::Report relatorioGeral(TipoGeral t, bool quebra, const TextosFiltro &f)
                      quebra);
     case TipoGeral::Completa:
         return lista(L, false, T, f,
-                     {{{ORD, {}, 8, Tipo::Ordem},
-                       {s("NOME DO SERVIDOR"), s("NOME"), 52},
-                       {s("SIAPE"), s("NUMMATRIC"), 12},
-                       {s("DT.ADMIS"), s("DTADMISSAO"), 15},
-                       {s("UNIDADE"), s("UNIDADE"), 22},
-                       {s("CAR"), s("CATEG"), 7},
-                       {s("C.H."), s("CARGAHORARIA"), 7},
-                       {s("CPF"), s("CPF"), 19},
-                       {s("ENDEREÇO"), s("ENDERECO"), 42},
-                       {s("BAIRRO"), s("BAIRRO"), 22},
-                       {s("CIDADE"), s("CIDADE"), 20},
-                       {s("UF"), s("ESTADO"), 6},
-                       {s("CEP"), s("CEP"), 14},
-                       {s("TELEFONE"), s("FONERES"), 19},
+                     // Sized so that the longest category, workload and situation
+                     // texts ("PROFESSOR CAIXA ESCOLAR", "DEDICAÇÃO EXCLUSIVA",
+                     // "CONTRATO TEMPORÁRIO") still fit one line at the smallest size.
+                     {{{ORD, {}, 6, Tipo::Ordem},
+                       {s("NOME DO SERVIDOR"), s("NOME"), 40},
+                       {s("SIAPE"), s("NUMMATRIC"), 10.5},
+                       {s("DT.ADMIS"), s("DTADMISSAO"), 13.5},
+                       {s("UNIDADE"), s("UNIDADE"), 17},
+                       {s("CAR"), s("CATEG"), 29.6},
+                       {s("C.H."), s("CARGAHORARIA"), 24.2},
+                       {s("CPF"), s("CPF"), 16},
+                       {s("ENDEREÇO"), s("ENDERECO"), 34},
+                       {s("BAIRRO"), s("BAIRRO"), 17},
+                       {s("CIDADE"), s("CIDADE"), 17},
+                       {s("UF"), s("ESTADO"), 5},
+                       {s("CEP"), s("CEP"), 12.5},
+                       {s("TELEFONE"), s("FONERES"), 16},
                        {s("SITUAÇÃO"), s("SITUACAOSERVIDOR"), 0}}},
                      quebra);
     case TipoGeral::Resumida:
@@ -315,7 +361,7 @@ report::Report relatorioCadastro(const QString &nomePlural)
     r.pageHeader.heightMm = y + 6;
     r.detail.heightMm = 4.5;
     r.detail.add(Element::count({0, 0.25, 15, 4}).withFont(f));
-    r.detail.add(dadoNaColuna({18, 0.25, largura - 18, 4}, s("DESCRICAO"), f));
+    r.detail.add(Element::data({18, 0.25, largura - 18, 4}, s("DESCRICAO")).withFont(f).shrinkToFit(6).wrapped(true));
     r.pageFooter = report::Band();
     return r;
 }
@@ -329,7 +375,7 @@ report::Report relatorioFichaFinanceira()
     const Font rotulo = Font::sans(9, true);
     const Font valor = Font::sans(9);
     r.detail.heightMm = 18;
-    r.detail.add(Element::box({0, 1, largura, 15}, 0.3));
+    r.detail.add(Element::box({0, 1, largura, 15}, 0.3).stretching());
     struct Par
     {
         const char *caption;
@@ -345,7 +391,11 @@ report::Report relatorioFichaFinanceira()
             const QString c = QString::fromUtf8(pares[i].caption);
             const double wc = report::textWidthMm(c, rotulo) + 1;
             r.detail.add(Element::label({x, y, wc, 5}, c).withFont(rotulo));
-            r.detail.add(dadoNaColuna({x + wc + 1.5, y, w - wc - 2, 5}, QString::fromUtf8(pares[i].campo), valor));
+            r.detail.add(Element::data({x + wc + 1.5, y, w - wc - 4.5, 5}, QString::fromUtf8(pares[i].campo))
+                             .withFont(valor)
+                             .shrinkToFit(6.5)
+                             .wrapped(true)
+                             .formatted(textoLista));
             x += w;
         }
     };

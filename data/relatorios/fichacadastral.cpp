@@ -216,15 +216,31 @@ constexpr double kEspacoTabelaMm = 2.5;
 
 const Font kFonteTitulo = Font::sans(6);
 const Font kFonteValor = Font::sans(9);
+// A long value is printed smaller down to this size, then on two lines of its
+// box; never cut without a sign (the engine lists what still does not fit).
+constexpr double kPisoValor = 6.0;
+
+// A value of the card in `r`: centred on its box's height, smaller or on two
+// lines when long.
+Element valorDaFicha(const QRectF &r, const QString &campo)
+{
+    return Element::data(r, campo)
+        .withFont(kFonteValor)
+        .aligned(Qt::AlignLeft | Qt::AlignVCenter)
+        .shrinkToFit(kPisoValor)
+        .wrapped(false);
+}
 
 void adicionaCaixa(report::Band &band, const Caixa &c, double x, double y, double largura,
                    const std::shared_ptr<DadosLigados> &dados)
 {
     band.add(Element::box({x, y, largura, kAlturaCaixaMm}, 0.2));
-    band.add(Element::label({x + 0.8, y + 0.4, largura - 1.6, 2.8}, QString::fromUtf8(c.titulo)).withFont(kFonteTitulo));
-    const QRectF valor(x + 0.8, y + 3.6, largura - 1.6, kAlturaCaixaMm - 4.0);
+    band.add(Element::label({x + 0.8, y + 0.4, largura - 1.6, 2.8}, QString::fromUtf8(c.titulo))
+                 .withFont(kFonteTitulo)
+                 .shrinkToFit(4.5));
+    const QRectF valor(x + 0.8, y + 3.4, largura - 1.6, kAlturaCaixaMm - 3.6);
     const QString campo = QString::fromLatin1(c.campo);
-    Element e = Element::data(valor, campo).withFont(kFonteValor).aligned(Qt::AlignLeft | Qt::AlignVCenter);
+    Element e = valorDaFicha(valor, campo);
     switch (c.tipo) {
     case Tipo::Texto:
         break;
@@ -244,13 +260,9 @@ void adicionaCaixa(report::Band &band, const Caixa &c, double x, double y, doubl
         break;
     case Tipo::Csm: {
         // Series and register side by side in one box.
-        band.add(Element::data({valor.left(), valor.top(), 28, valor.height()}, QStringLiteral("SERIEMILITAR"))
-                     .withFont(kFonteValor)
-                     .aligned(Qt::AlignLeft | Qt::AlignVCenter));
-        e = Element::data({valor.left() + 30, valor.top(), valor.width() - 30, valor.height()},
-                          QStringLiteral("REGMILITAR"))
-                .withFont(kFonteValor)
-                .aligned(Qt::AlignLeft | Qt::AlignVCenter);
+        band.add(valorDaFicha({valor.left(), valor.top(), 28, valor.height()}, QStringLiteral("SERIEMILITAR")));
+        e = valorDaFicha({valor.left() + 30, valor.top(), valor.width() - 30, valor.height()},
+                         QStringLiteral("REGMILITAR"));
         break;
     }
     }
@@ -329,7 +341,9 @@ report::Report montaFicha(const std::shared_ptr<DadosLigados> &dados)
         deps.detail.add(Element::box({x, 0, w, kAlturaDependenteMm}, 0.1));
         Element e = Element::data({x + 0.8, 0, w - 1.6, kAlturaDependenteMm}, dados->colunasDependentes.at(i))
                         .withFont(Font::sans(8))
-                        .aligned(c.alinhamento | Qt::AlignVCenter);
+                        .aligned(c.alinhamento | Qt::AlignVCenter)
+                        .shrinkToFit(kPisoValor)
+                        .wrapped(false);
         if (dados->colunasDependentes.at(i) == QLatin1String("DATANASCIMENTO"))
             e.formatted(report::fmt::date());
         deps.detail.add(std::move(e));

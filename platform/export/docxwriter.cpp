@@ -37,19 +37,30 @@ const char kDocumentHead[] =
     "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>";
 
-// A4 portrait, 2 cm margins.
-const char kDocumentTail[] =
+// A4, 2 cm margins; landscape for tables of many columns.
+const char kDocumentTailPortrait[] =
     "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
     "<w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\" w:header=\"709\" w:footer=\"709\" "
     "w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+const char kDocumentTailLandscape[] =
+    "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"
+    "<w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\" w:header=\"709\" w:footer=\"709\" "
+    "w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
 
-constexpr int kTextWidthTwips = 11906 - 2 * 1134;
+constexpr int kMarginsTwips = 2 * 1134;
 
-QByteArray runs(const QString &text, bool bold)
+QByteArray runs(const QString &text, bool bold, int halfPoints = 0)
 {
     QByteArray out = "<w:r>";
-    if (bold)
-        out += "<w:rPr><w:b/></w:rPr>";
+    if (bold || halfPoints > 0) {
+        out += "<w:rPr>";
+        if (bold)
+            out += "<w:b/>";
+        if (halfPoints > 0)
+            out += "<w:sz w:val=\"" + QByteArray::number(halfPoints) + "\"/><w:szCs w:val=\""
+                   + QByteArray::number(halfPoints) + "\"/>";
+        out += "</w:rPr>";
+    }
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     const QStringList lines = t.split(u'\n');
@@ -61,12 +72,26 @@ QByteArray runs(const QString &text, bool bold)
     return out + "</w:r>";
 }
 
-QByteArray paragraph(const QString &text, bool bold)
+QByteArray paragraph(const QString &text, bool bold, int halfPoints = 0)
 {
-    return text.isEmpty() ? QByteArray("<w:p/>") : "<w:p>" + runs(text, bold) + "</w:p>";
+    return text.isEmpty() ? QByteArray("<w:p/>") : "<w:p>" + runs(text, bold, halfPoints) + "</w:p>";
 }
 
 } // namespace
+
+DocxTableStyle docxTableStyle(qsizetype columns)
+{
+    // Up to six columns read well on a portrait page in the default size.
+    if (columns <= 6)
+        return {false, 0};
+    if (columns <= 9)
+        return {true, 18};
+    if (columns <= 13)
+        return {true, 16};
+    if (columns <= 18)
+        return {true, 14};
+    return {true, 12};
+}
 
 QByteArray xmlEscaped(const QString &text)
 {
@@ -132,6 +157,9 @@ void DocxWriter::begin(const QList<Column> &columns)
             throw ExportError(QStringLiteral("O documento %1 não pode ser ampliado").arg(QFileInfo(m_path).absoluteFilePath()));
         head = doc.left(at);
         m_tail = doc.mid(at);
+        // The page of the document appended to stays as it is.
+        m_style = docxTableStyle(columns.size());
+        m_style.landscape = m_tail.contains("w:orient=\"landscape\"");
     } else {
         // Fail on an unwritable path before any row is produced.
         QFile probe(m_path);
@@ -139,7 +167,8 @@ void DocxWriter::begin(const QList<Column> &columns)
             throw ExportError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
                                   .arg(QFileInfo(m_path).absoluteFilePath(), probe.errorString()));
         head = kDocumentHead;
-        m_tail = kDocumentTail;
+        m_style = docxTableStyle(columns.size());
+        m_tail = m_style.landscape ? kDocumentTailLandscape : kDocumentTailPortrait;
     }
     m_body = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/rhdesk-docx-XXXXXX.xml"));
     if (!m_body->open())
@@ -148,17 +177,20 @@ void DocxWriter::begin(const QList<Column> &columns)
     write(paragraph(m_options.title, true));
     write("<w:p/>");
     const int n = std::max<qsizetype>(1, columns.size());
-    const int colWidth = kTextWidthTwips / n;
+    const int colWidth = ((m_style.landscape ? 16838 : 11906) - kMarginsTwips) / n;
     QByteArray table = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
     for (const char *side : {"top", "left", "bottom", "right", "insideH", "insideV"})
         table += QByteArray("<w:") + side + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
-    table += "</w:tblBorders></w:tblPr><w:tblGrid>";
+    table += "</w:tblBorders>";
+    if (m_style.halfPoints > 0) // narrow cell margins leave the text its room
+        table += "<w:tblCellMar><w:left w:w=\"40\" w:type=\"dxa\"/><w:right w:w=\"40\" w:type=\"dxa\"/></w:tblCellMar>";
+    table += "</w:tblPr><w:tblGrid>";
     for (int i = 0; i < columns.size(); ++i)
         table += "<w:gridCol w:w=\"" + QByteArray::number(colWidth) + "\"/>";
     table += "</w:tblGrid><w:tr><w:trPr><w:tblHeader/></w:trPr>";
     for (const Column &c : columns)
         table += "<w:tc><w:tcPr><w:tcW w:w=\"" + QByteArray::number(colWidth) + "\" w:type=\"dxa\"/></w:tcPr>"
-                 + paragraph(c.title.isEmpty() ? c.name : c.title, true) + "</w:tc>";
+                 + paragraph(c.title.isEmpty() ? c.name : c.title, true, m_style.halfPoints) + "</w:tc>";
     table += "</w:tr>";
     write(table);
 }
@@ -167,7 +199,8 @@ void DocxWriter::row(const QVariantList &values)
 {
     QByteArray tr = "<w:tr>";
     for (qsizetype i = 0; i < m_columns.size(); ++i)
-        tr += "<w:tc>" + paragraph(displayText(values.value(i), m_columns.at(i).type), false) + "</w:tc>";
+        tr += "<w:tc>" + paragraph(displayText(values.value(i), m_columns.at(i).type), false, m_style.halfPoints)
+              + "</w:tc>";
     tr += "</w:tr>";
     write(tr);
     ++m_rows;

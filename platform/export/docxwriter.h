@@ -8,6 +8,16 @@
 
 namespace rh::exporting {
 
+// Page and type of a table of `columns` columns: beyond six, a landscape page
+// and a smaller font (half-points; 0 keeps the default) instead of columns a
+// few millimetres wide.
+struct DocxTableStyle
+{
+    bool landscape = false;
+    int halfPoints = 0;
+};
+DocxTableStyle docxTableStyle(qsizetype columns);
+
 // Word-processor table: a title paragraph, then one table whose first row
 // (the titles) is bold. With appendToLast the title and table are added at
 // the end of the last document this program wrote in this run.
@@ -32,6 +42,7 @@ private:
     bool m_append = false;
     QList<Column> m_columns;
     QByteArray m_tail;                        // rest of the existing body when appending
+    DocxTableStyle m_style;
     std::unique_ptr<QTemporaryFile> m_body;   // word/document.xml being written
     QByteArray m_buffer;
 };

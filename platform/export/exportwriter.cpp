@@ -31,6 +31,8 @@ ColumnType effectiveType(const QVariant &value, ColumnType declared)
 {
     if (declared != ColumnType::Auto)
         return declared;
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return ColumnType::Number;
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -53,6 +55,23 @@ ColumnType effectiveType(const QVariant &value, ColumnType declared)
     }
 }
 
+std::optional<Decimal> decimalOf(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
+        return Decimal::deTexto(value.toString().trimmed());
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return std::nullopt;
+    default:
+        return Decimal::deVariant(value);
+    }
+}
+
 QString displayText(const QVariant &value, ColumnType type)
 {
     if (value.isNull() || !value.isValid())
@@ -71,14 +90,8 @@ QString displayText(const QVariant &value, ColumnType type)
     case ColumnType::Boolean:
         return value.toBool() ? QStringLiteral("S") : QStringLiteral("N");
     case ColumnType::Number: {
-        bool ok = false;
-        const double d = value.toString().toDouble(&ok);
-        if (!ok)
-            return value.toString();
-        QString s = QString::number(d, 'f', 6);
-        while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
-            s.chop(1);
-        return s.replace(u'.', u',');
+        const std::optional<Decimal> d = decimalOf(value);
+        return d ? d->textoBr() : value.toString();
     }
     default:
         return value.toString();

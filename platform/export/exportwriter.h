@@ -14,7 +14,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/decimal/decimal.h"
+
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace rh::exporting {
@@ -51,7 +54,9 @@ struct ExportOptions
     // CSV
     QString separator = QStringLiteral(";");
     TextEncoding encoding = TextEncoding::Utf8;
-    bool utf8Bom = false;
+    // A spreadsheet opening a .csv directly reads it as UTF-8 only when it
+    // starts with the byte-order mark; without it accents come out garbled.
+    bool utf8Bom = true;
     // XLSX
     QString sheetName = QStringLiteral("Plan1");
     // DOCX
@@ -83,10 +88,16 @@ std::unique_ptr<ExportWriter> makeWriter(Target target, const ExportOptions &opt
 QString withExtension(const QString &path, const QString &extension);
 
 // What the value looks like on screen: dates dd/MM/yyyy, date-times
-// dd/MM/yyyy hh:mm:ss, booleans S/N, fractions with a decimal comma.
+// dd/MM/yyyy hh:mm:ss, booleans S/N, numbers in the Brazilian form
+// ("5.000,00", the scale kept). Numbers given as text or rh::Decimal are
+// written exactly, never through binary floating point.
 QString displayText(const QVariant &value, ColumnType type = ColumnType::Auto);
 
 // The type a value is written as: the column's, or for Auto the value's own.
 ColumnType effectiveType(const QVariant &value, ColumnType declared);
+
+// The exact decimal of a number value (Decimal, integer, double, or text in
+// the server form "-1234.50"); nothing for anything else.
+std::optional<Decimal> decimalOf(const QVariant &value);
 
 } // namespace rh::exporting

@@ -64,8 +64,13 @@ void XlsxWriter::row(const QVariantList &values)
             continue;
         const ColumnType t = effectiveType(v, m_columns.at(c).type);
         if (t == ColumnType::Integer || t == ColumnType::Number) {
-            bool ok = false;
-            const double d = v.metaType().id() == QMetaType::Double ? v.toDouble(&ok) : v.toString().toDouble(&ok);
+            // The file format keeps numbers as doubles: the nearest one to the
+            // exact decimal, read from its text (a double value stays as it is).
+            bool ok = v.typeId() == QMetaType::Double;
+            double d = ok ? v.toDouble() : 0;
+            if (!ok)
+                if (const std::optional<Decimal> dec = decimalOf(v))
+                    d = dec->texto().toDouble(&ok);
             if (ok) {
                 worksheet_write_number(m_sheet, m_row, lxw_col_t(c), d, nullptr);
                 continue;

@@ -1,5 +1,7 @@
 #include "platform/report/format.h"
 
+#include "platform/decimal/decimal.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -16,6 +18,9 @@ QString defaultText(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};
+    // As the other numbers: a decimal comma, no grouping; number(n) groups.
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().texto().replace(u'.', u',');
     switch (v.metaType().id()) {
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -59,9 +64,13 @@ Formatter number(int decimals)
     return [decimals](const QVariant &v) {
         if (v.isNull())
             return QString();
-        bool ok = false;
-        const double d = v.toString().toDouble(&ok);
-        return ok ? brazil().toString(d, 'f', decimals) : v.toString();
+        // Exact: numeric columns arrive as text or Decimal and never pass
+        // through binary floating point here.
+        std::optional<Decimal> d = v.typeId() == QMetaType::QString ? Decimal::deTexto(v.toString().trimmed())
+                                                                     : Decimal::deVariant(v);
+        if (!d)
+            return v.toString();
+        return d->arredondado(decimals).textoBr(decimals);
     };
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace rh::report {
 
@@ -30,7 +31,23 @@ struct Instance
     double height = 0;
     QList<Item> items;
     QList<Span> keep; // never cut inside these (text lines, pictures, bar codes)
+    QList<Overflow> overflows; // texts printed cut, in band coordinates
 };
+
+// Text as it will be printed, for measuring: page numbers are not known yet.
+QString measurable(const QString &text)
+{
+    if (!text.contains(kPageNo) && !text.contains(kPageCount))
+        return text;
+    QString t = text;
+    return t.replace(kPageNo, QLatin1String("000")).replace(kPageCount, QLatin1String("000"));
+}
+
+// Characters Code 39 encodes (without its full-ASCII extension).
+bool code39Encodes(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || QStringView(u" -.$/+%").contains(c);
+}
 
 void offsetItem(Item &item, double dx, double dy)
 {
@@ -148,6 +165,14 @@ Instance splitOff(Instance &in, double cut)
         else
             rest.keep << Span{s.top - cut, s.bottom - cut};
     }
+    for (Overflow o : in.overflows) {
+        if (o.rect.top() < cut - kEps) {
+            first.overflows << o;
+        } else {
+            o.rect.translate(0, -cut);
+            rest.overflows << o;
+        }
+    }
     in = std::move(rest);
     return first;
 }
@@ -163,7 +188,9 @@ public:
         m_levels = int(r.groups.size()) + 1;
         collectSumFields();
         m_counts.assign(m_levels, 0);
-        m_sums.assign(m_levels, std::vector<double>(m_sumFields.size(), 0.0));
+        m_sums.assign(m_levels, std::vector<Decimal>(m_sumFields.size()));
+        m_open.assign(r.groups.size(), false);
+        m_openRows.resize(r.groups.size());
         const ColumnLayout &c = r.columns;
         m_columnar = c.count > 1 || c.topSpaceMm > 0 || !c.leftsMm.isEmpty();
         m_columnWidth = c.width(r.page.contentWidthMm());
@@ -191,11 +218,15 @@ private:
     }
     void emit(const Instance &in, double x, double y);
     void place(Instance in);
-    void printBand(const Band &band, const Row *row, const Row *master = nullptr);
+    void printBand(const Band &band, const Row *row, const Row *master = nullptr, int opens = -1, int closes = -1);
     void printDetail(const Row *row);
     void placeLabel(const Row *row);
     void flushColumns();
     void printGroupHeader(int level, const Row &row);
+    void printGroupFooter(int level, const Row &row);
+    void placeMarked(Instance in, int opens, int closes, const Row *row);
+    void flushKept();
+    void repeatHeaders();
     void resetFrom(int level);
     void accumulate(const Row &row);
 
@@ -206,7 +237,21 @@ private:
     int m_levels = 1;
     std::vector<QString> m_sumFields;
     std::vector<int> m_counts;
-    std::vector<std::vector<double>> m_sums;
+    std::vector<std::vector<Decimal>> m_sums;
+    // Groups whose header is on the page and whose footer is not yet: their
+    // headers are repeated on new pages where asked.
+    std::vector<bool> m_open;
+    std::vector<Row> m_openRows;
+    // Bands of a group kept together, laid out but not yet placed.
+    struct Pending
+    {
+        Instance in;
+        int opens = -1, closes = -1; // group level whose header/footer this is
+        Row row;
+        bool pageBreak = false;
+    };
+    int m_keepLevel = -1;
+    std::vector<Pending> m_pending;
     QList<QPair<int, int>> m_countFixups; // page, item holding the page count
 
     const Row *m_current = nullptr;
@@ -272,7 +317,7 @@ QString Engine::textOf(const Element &e, const RowContext &ctx) const
     case Element::Kind::Barcode:
         return shown(ctx.value(e.field));
     case Element::Kind::Sum:
-        return shown(QVariant(ctx.sum(e.field, e.scope)));
+        return shown(QVariant::fromValue(ctx.sum(e.field, e.scope)));
     case Element::Kind::Count:
         return shown(QVariant(ctx.count(e.scope)));
     case Element::Kind::System: {
@@ -308,6 +353,7 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
         const Element *e;
         QList<Item> items;
         QList<Span> keep;
+        QList<Overflow> overflows;
         double growth = 0;
         double shift = 0;
     };
@@ -315,7 +361,7 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
     for (const Element &e : *elements) {
         if (e.visibleFn && !e.visibleFn(ctx))
             continue;
-        Built b{&e, {}, {}, 0, 0};
+        Built b{&e, {}, {}, {}, 0, 0};
         const QRectF &r = e.rect;
         switch (e.kind) {
         case Element::Kind::Label:
@@ -331,20 +377,42 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
             t.font = e.font;
             t.color = e.color;
             t.rotation = e.rotation;
-            if (e.rotation != 0 || !e.wordWrap) {
-                t.rect = r;
-                t.text = s;
-                t.alignment = e.alignment;
-                b.items << t;
-                b.keep << Span{r.top(), r.bottom()};
-                break;
+            const bool oneLine = e.rotation != 0 || !e.wordWrap;
+            // Shrinking applies to one line; explicit line breaks go to wrapping.
+            if (oneLine || (e.minPointSize > 0 && !s.contains(u'\n'))) {
+                const double room = e.rotation == 0 ? r.width() : r.height();
+                const QString shown = measurable(s);
+                double need = textWidthMm(shown, t.font);
+                if (need > room + kEps && e.minPointSize > 0 && t.font.pointSize > e.minPointSize) {
+                    // Width grows about in proportion to the size: start from the
+                    // half point that should fit, then step down while it does not.
+                    const double guess = std::floor(2 * t.font.pointSize * room / need) / 2;
+                    t.font.pointSize = std::max(e.minPointSize, std::min(t.font.pointSize - 0.5, guess));
+                    need = textWidthMm(shown, t.font);
+                }
+                while (need > room + kEps && e.minPointSize > 0 && t.font.pointSize - 0.5 >= e.minPointSize - kEps) {
+                    t.font.pointSize -= 0.5;
+                    need = textWidthMm(shown, t.font);
+                }
+                if (oneLine || need <= room + kEps) {
+                    t.rect = r;
+                    t.text = s;
+                    t.alignment = e.alignment;
+                    b.items << t;
+                    b.keep << Span{r.top(), r.bottom()};
+                    if (need > room + kEps)
+                        b.overflows << Overflow{0, r, s, need, room, false};
+                    break;
+                }
             }
-            QStringList lines = wrapText(s, e.font, r.width());
-            const double lh = lineHeightMm(e.font);
+            QStringList lines = wrapText(s, t.font, r.width());
+            const double lh = lineHeightMm(t.font);
             if (!e.grows) {
                 const int fit = std::max(1, int(std::floor(r.height() / lh + 1e-6)));
-                if (lines.size() > fit)
+                if (lines.size() > fit) {
+                    b.overflows << Overflow{0, r, s, lines.size() * lh, r.height(), true};
                     lines = lines.mid(0, fit);
+                }
             }
             b.growth = e.grows ? std::max(0.0, lines.size() * lh - r.height()) : 0.0;
             t.alignment = (e.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
@@ -372,6 +440,8 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
             }
             const double h = documentHeightMm(*doc);
             b.growth = e.grows ? std::max(0.0, h - r.height()) : 0.0;
+            if (!e.grows && h > r.height() + kEps)
+                b.overflows << Overflow{0, r, doc->toPlainText(), h, r.height(), true};
             RichTextItem item;
             item.rect = QRectF(r.left(), r.top(), r.width(), r.height() + b.growth);
             item.plainText = doc->toPlainText();
@@ -406,12 +476,25 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
             const QString data = textOf(e, ctx);
             if (data.isEmpty())
                 break;
-            BarcodeItem item{r, data, code39Bars(data, r, e.moduleWidthMm)};
-            if (!item.bars.isEmpty()) {
-                item.rect.setRight(item.bars.last().right());
-                b.items << item;
-                b.keep << Span{r.top(), r.bottom()};
-            }
+            // A bar code that reads as something else, or not at all, is worse
+            // than no report: refuse the data with a message saying why.
+            QString bad;
+            for (QChar c : data)
+                if (!code39Encodes(c) && !bad.contains(c))
+                    bad += c;
+            if (!bad.isEmpty())
+                throw BarcodeError(QStringLiteral("O código de barras de \"%1\" não pode ser impresso: o Code 39 não "
+                                                  "codifica %2. Ele aceita letras maiúsculas sem acento, algarismos, "
+                                                  "espaço e os sinais - . $ / + %.")
+                                       .arg(data, bad.size() == 1 ? QStringLiteral("o caractere \"%1\"").arg(bad)
+                                                                  : QStringLiteral("os caracteres \"%1\"").arg(bad)));
+            QString error;
+            BarcodeItem item{r, data, code39Bars(data, r, e.moduleWidthMm, 3.0, &error)};
+            if (item.bars.isEmpty())
+                throw BarcodeError(QStringLiteral("O código de barras de \"%1\" não pode ser impresso: %2").arg(data, error));
+            item.rect.setRight(item.bars.last().right());
+            b.items << item;
+            b.keep << Span{r.top(), r.bottom()};
             break;
         }
         }
@@ -449,6 +532,10 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
         }
         for (const Span &s : b.keep)
             out.keep << Span{s.top + b.shift, s.bottom + b.shift};
+        for (Overflow o : b.overflows) {
+            o.rect.translate(0, b.shift);
+            out.overflows << o;
+        }
     }
     Q_UNUSED(widthMm);
     return out;
@@ -467,6 +554,11 @@ void Engine::emit(const Instance &in, double x, double y)
                 m_countFixups << qMakePair(pageIndex, int(page.items.size()));
         }
         page.items << std::move(item);
+    }
+    for (Overflow o : in.overflows) {
+        o.page = pageIndex;
+        o.rect.translate(x, y);
+        m_doc.overflows << o;
     }
 }
 
@@ -488,6 +580,7 @@ void Engine::beginPage()
         emit(in, p.leftMm, m_y);
         m_y += in.height;
     }
+    repeatHeaders();
     m_bodyTop = m_y;
     m_bodyEmpty = true;
     m_inColumns = false;
@@ -547,15 +640,75 @@ void Engine::place(Instance in)
     }
 }
 
-void Engine::printBand(const Band &band, const Row *row, const Row *master)
+void Engine::printBand(const Band &band, const Row *row, const Row *master, int opens, int closes)
 {
-    if (band.isEmpty())
-        return;
     const RowContext ctx = context(row, master);
-    if (band.visibleFn && !band.visibleFn(ctx))
-        return;
+    const bool shown = !band.isEmpty() && !(band.visibleFn && !band.visibleFn(ctx));
     ensurePage();
-    place(build(band, ctx, m_r.page.contentWidthMm()));
+    Instance in = shown ? build(band, ctx, m_r.page.contentWidthMm()) : Instance();
+    if (m_keepLevel >= 0) {
+        Pending p;
+        p.in = std::move(in);
+        p.opens = opens;
+        p.closes = closes;
+        if (row && opens >= 0)
+            p.row = *row;
+        m_pending.push_back(std::move(p));
+        return;
+    }
+    placeMarked(std::move(in), opens, closes, row);
+}
+
+void Engine::placeMarked(Instance in, int opens, int closes, const Row *row)
+{
+    if (!in.items.isEmpty() || in.height > 0)
+        place(std::move(in));
+    if (opens >= 0) {
+        m_open[size_t(opens)] = true;
+        m_openRows[size_t(opens)] = row ? *row : Row();
+    }
+    if (closes >= 0)
+        m_open[size_t(closes)] = false;
+}
+
+void Engine::flushKept()
+{
+    m_keepLevel = -1;
+    std::vector<Pending> pending;
+    pending.swap(m_pending);
+    ensurePage();
+    flushColumns();
+    double total = 0;
+    for (const Pending &p : pending) {
+        if (p.pageBreak)
+            break;
+        total += p.in.height;
+    }
+    if (!m_bodyEmpty && m_y + total > m_bottom + kEps)
+        newPage();
+    for (Pending &p : pending) {
+        if (p.pageBreak) {
+            if (!m_bodyEmpty)
+                newPage();
+            continue;
+        }
+        placeMarked(std::move(p.in), p.opens, p.closes, p.opens >= 0 ? &p.row : nullptr);
+    }
+}
+
+void Engine::repeatHeaders()
+{
+    for (size_t l = 0; l < m_open.size(); ++l) {
+        const Group &g = m_r.groups[l];
+        if (!m_open[l] || !g.repeatHeader || g.header.isEmpty())
+            continue;
+        const RowContext ctx = context(&m_openRows[l]);
+        if (g.header.visibleFn && !g.header.visibleFn(ctx))
+            continue;
+        const Instance in = build(g.header, ctx, m_r.page.contentWidthMm());
+        emit(in, m_r.page.leftMm, m_y);
+        m_y += in.height;
+    }
 }
 
 void Engine::flushColumns()
@@ -640,15 +793,25 @@ void Engine::resetFrom(int level)
 {
     for (int k = level; k < m_levels - 1; ++k) {
         m_counts[k] = 0;
-        std::fill(m_sums[k].begin(), m_sums[k].end(), 0.0);
+        std::fill(m_sums[k].begin(), m_sums[k].end(), Decimal());
     }
 }
 
 void Engine::accumulate(const Row &row)
 {
-    std::vector<double> values(m_sumFields.size());
-    for (size_t f = 0; f < m_sumFields.size(); ++f)
-        values[f] = row.value(m_sumFields[f]).toString().toDouble();
+    std::vector<Decimal> values(m_sumFields.size());
+    for (size_t f = 0; f < m_sumFields.size(); ++f) {
+        const QVariant v = row.value(m_sumFields[f]);
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+            continue;
+        const std::optional<Decimal> d = v.typeId() == QMetaType::QString ? Decimal::deTexto(v.toString().trimmed())
+                                                                           : Decimal::deVariant(v);
+        // A total that quietly leaves a value out is wrong on paper.
+        if (!d)
+            throw DataError(QStringLiteral("O valor \"%1\" do campo %2 não é um número e não pode ser somado.")
+                                .arg(v.toString(), m_sumFields[f]));
+        values[f] = *d;
+    }
     for (int k = 0; k < m_levels; ++k) {
         ++m_counts[k];
         for (size_t f = 0; f < values.size(); ++f)
@@ -660,24 +823,41 @@ void Engine::printGroupHeader(int level, const Row &row)
 {
     const Group &g = m_r.groups[size_t(level)];
     ensurePage();
-    if (g.newPage && !m_bodyEmpty)
-        newPage();
+    if (g.newPage) {
+        if (m_keepLevel >= 0) {
+            Pending p;
+            p.pageBreak = true;
+            m_pending.push_back(std::move(p));
+        } else if (!m_bodyEmpty) {
+            newPage();
+        }
+    }
     resetFrom(level);
-    if (g.header.isEmpty())
-        return;
-    if (g.keepHeaderWithDetail && !m_bodyEmpty) {
+    if (g.keepTogether && m_keepLevel < 0 && !m_columnar)
+        m_keepLevel = level;
+    if (m_keepLevel < 0 && !g.header.isEmpty() && g.keepHeaderWithDetail && !m_bodyEmpty) {
         flushColumns();
         const double need = g.header.heightMm + (m_columnar ? 0 : m_r.detail.heightMm);
         if (m_y + need > m_bottom + kEps)
             newPage();
     }
-    printBand(g.header, &row);
+    printBand(g.header, &row, nullptr, level, -1);
+}
+
+void Engine::printGroupFooter(int level, const Row &row)
+{
+    printBand(m_r.groups[size_t(level)].footer, &row, nullptr, -1, level);
+    if (level == m_keepLevel)
+        flushKept();
 }
 
 RenderedDocument Engine::run()
 {
     Row prev, cur;
     bool have = m_rows.fetch(cur);
+    // Fields of the page header show the first row on the first page too.
+    if (have)
+        m_current = &cur;
     ensurePage();
     if (!have && m_r.blankDetailWhenEmpty)
         printDetail(nullptr);
@@ -698,7 +878,7 @@ RenderedDocument Engine::run()
                     break;
                 }
             for (int l = groups - 1; l >= from; --l)
-                printBand(m_r.groups[size_t(l)].footer, &prev);
+                printGroupFooter(l, prev);
         }
         m_current = &cur;
         for (int l = from; l < groups; ++l)
@@ -714,7 +894,7 @@ RenderedDocument Engine::run()
     }
     if (!first)
         for (int l = groups - 1; l >= 0; --l)
-            printBand(m_r.groups[size_t(l)].footer, &prev);
+            printGroupFooter(l, prev);
     printBand(m_r.summary, first ? nullptr : &prev);
     endPage();
 

@@ -2,12 +2,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace rh::report {
 
@@ -26,22 +29,62 @@ QPaintDevice *referenceDevice()
     return &img;
 }
 
+// A font with its metrics, built once per style: building a QFont and its
+// metrics for every cell used to take most of the layout time of a list.
+struct Measured
+{
+    explicit Measured(const Font &f) : key(f), font(toQFont(f)), metrics(font), lineHeightMm(refToMm(metrics.height())) {}
+    Font key;
+    QFont font;
+    QFontMetricsF metrics;
+    double lineHeightMm;
+    // Widths of texts already measured: lists repeat the same campus,
+    // category and city on most rows.
+    QHash<QString, double> widths;
+};
+
+Measured &measured(const Font &f)
+{
+    // A report uses a handful of styles; a short list beats hashing.
+    thread_local std::vector<std::unique_ptr<Measured>> cache;
+    thread_local Measured *last = nullptr;
+    if (last && last->key == f)
+        return *last;
+    for (const auto &m : cache)
+        if (m->key == f)
+            return *(last = m.get());
+    cache.push_back(std::make_unique<Measured>(f));
+    return *(last = cache.back().get());
+}
+
 } // namespace
+
+const QFont &cachedFont(const Font &f)
+{
+    return measured(f).font;
+}
 
 double lineHeightMm(const Font &f)
 {
-    return refToMm(QFontMetricsF(toQFont(f)).height());
+    return measured(f).lineHeightMm;
 }
 
 double textWidthMm(const QString &text, const Font &f)
 {
-    return refToMm(QFontMetricsF(toQFont(f)).horizontalAdvance(text));
+    Measured &m = measured(f);
+    if (const auto it = m.widths.constFind(text); it != m.widths.cend())
+        return *it;
+    if (m.widths.size() >= 4096)
+        m.widths.clear();
+    const double w = refToMm(m.metrics.horizontalAdvance(text));
+    m.widths.insert(text, w);
+    return w;
 }
 
 QStringList wrapText(const QString &text, const Font &f, double widthMm)
 {
     QStringList out;
-    const QFont font = toQFont(f);
+    const QFont &font = measured(f).font;
     const double width = mmToRef(widthMm);
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');

@@ -11,6 +11,8 @@ class QTextDocument;
 
 namespace rh::report {
 
+// The QFont of a style (see toQFont), built once per style and thread.
+const QFont &cachedFont(const Font &f);
 double lineHeightMm(const Font &f);
 double textWidthMm(const QString &text, const Font &f);
 // Lines of `text` wrapped at word boundaries to `widthMm` (explicit line

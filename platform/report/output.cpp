@@ -1,5 +1,7 @@
 #include "platform/report/output.h"
 
+#include "platform/report/measure.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QPainter>
@@ -35,7 +37,7 @@ QPen penOf(double widthMm, const QColor &color)
 
 void paintText(QPainter &p, const TextItem &t)
 {
-    p.setFont(toQFont(t.font));
+    p.setFont(cachedFont(t.font));
     p.setPen(t.color);
     const QRectF r = toRef(t.rect);
     if (t.rotation == 0) {

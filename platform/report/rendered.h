@@ -85,11 +85,25 @@ struct Page
     const TextItem *findText(const QString &text) const;
 };
 
+// A text element whose content does not fit its box: printed cut (a single
+// line wider than its box, wrapped lines or rich text below its bottom).
+struct Overflow
+{
+    int page = 0;                   // 0-based
+    QRectF rect;                    // the element's box on the page, mm
+    QString text;                   // the whole content
+    double neededMm = 0;            // width (or height, when `vertical`) the content takes
+    double availableMm = 0;         // what the box offers
+    bool vertical = false;
+};
+
 struct RenderedDocument
 {
     QSizeF paperMm;                 // as printed (landscape: width > height)
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QList<Page> pages;
+    // Every text printed cut, in the order laid out; empty when everything fits.
+    QList<Overflow> overflows;
 
     int pageCount() const { return int(pages.size()); }
     // Every text of every page, page after page.

@@ -60,15 +60,15 @@ int RowContext::count(int level) const
     return counts->at(i);
 }
 
-double RowContext::sum(const QString &field, int level) const
+Decimal RowContext::sum(const QString &field, int level) const
 {
     if (!sums || !sumFields || sums->empty())
-        return 0;
+        return {};
     const int i = level < 0 ? int(sums->size()) - 1 : std::min(level, int(sums->size()) - 1);
     for (size_t f = 0; f < sumFields->size(); ++f)
         if (sumFields->at(f).compare(field, Qt::CaseInsensitive) == 0)
             return sums->at(i).at(f);
-    return 0;
+    return {};
 }
 
 Element Element::label(const QRectF &r, const QString &text)

@@ -21,6 +21,7 @@
 //     r.pageFooter.add(Element::system({150, 1, 47, 4}, SysVar::PageNofM, QStringLiteral("Pág.: %1 de %2")));
 //     SqlCursorSource rows(db, QStringLiteral("SELECT ... WHERE CODUNIDADE = :u"), {{"u", 3}});
 //     RenderedDocument doc = r.render(rows);
+#include "platform/decimal/decimal.h"
 #include "platform/report/rendered.h"
 #include "platform/report/rowsource.h"
 #include "platform/report/units.h"
@@ -65,7 +66,7 @@ struct RowContext
     int recordNumber = 0;               // 1-based detail row of the whole report
     int labelOnPage = 0;                // 1-based position of a label on its page (column layouts)
     int column = 0;                     // 0-based label column
-    const std::vector<std::vector<double>> *sums = nullptr;
+    const std::vector<std::vector<Decimal>> *sums = nullptr;
     const std::vector<int> *counts = nullptr;
     const std::vector<QString> *sumFields = nullptr;
 
@@ -75,7 +76,18 @@ struct RowContext
     // Rows counted so far in a group level (0 = outermost), or the whole
     // report with level -1.
     int count(int level = -1) const;
-    double sum(const QString &field, int level = -1) const;
+    // Exact sum of a field (nulls left out) in a group level or, with -1,
+    // the whole report.
+    Decimal sum(const QString &field, int level = -1) const;
+};
+
+// Data a report cannot print as asked: a bar code whose text Code 39 cannot
+// encode. message() says which value and why; windows show it as they show
+// any data error.
+class BarcodeError : public DataError
+{
+public:
+    explicit BarcodeError(const QString &message) : DataError(message) {}
 };
 
 enum class SysVar { Date, Time, DateTime, PageNumber, PageCount, PageNofM };
@@ -93,6 +105,7 @@ struct Element
     int rotation = 0;                   // 0, 90 or 270 degrees (text only)
     bool wordWrap = false;
     bool grows = false;                 // band grows to fit the wrapped text
+    double minPointSize = 0;            // > 0: a text wider than its box is printed smaller, down to this size
     bool stretchWithBand = false;       // boxes and lines follow the band's growth
     double penWidthMm = 0.2;
     QColor color = Qt::black;
@@ -136,6 +149,10 @@ struct Element
     Element &computed(std::function<QString(const RowContext &)> f) { textFn = std::move(f); return *this; }
     Element &visibleWhen(std::function<bool(const RowContext &)> f) { visibleFn = std::move(f); return *this; }
     Element &wrapped(bool grow = true) { wordWrap = true; grows = grow; return *this; }
+    // A text too wide for its box is printed in a smaller font, in steps of
+    // half a point down to `floorPt`. Combined with wrapped(), a text still
+    // too wide at the floor is wrapped (in the floor size).
+    Element &shrinkToFit(double floorPt) { minPointSize = floorPt; return *this; }
     Element &stretching() { stretchWithBand = true; return *this; }
     Element &withPen(double mm) { penWidthMm = mm; return *this; }
     Element &withFill(const QColor &c) { fill = c; return *this; }
@@ -181,6 +198,13 @@ struct Group
     Band footer;
     bool newPage = false;                             // each group after the first starts a page
     bool keepHeaderWithDetail = true;
+    // The whole group (header, rows, footer) moves to the next page when it
+    // does not fit the rest of this one; a group taller than a page still
+    // starts on a page of its own and then flows.
+    bool keepTogether = false;
+    // The header is printed again at the top of every page the group runs
+    // onto (below the page header).
+    bool repeatHeader = false;
 
     QVariant keyOf(const Row &r) const { return key ? key(r) : r.value(field); }
 };

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "support/csv.h"
+#include "platform/decimal/decimal.h"
 
 using namespace rh::exporting;
 
@@ -213,6 +214,127 @@ private Q_SLOTS:
             QFAIL("no error");
         } catch (const ExportError &e) {
             QVERIFY2(e.message().contains(S("/nonexistent-folder/lista")), qPrintable(e.message()));
+        }
+    }
+    // A spreadsheet opening the file directly needs the mark to read UTF-8.
+    void csvByteOrderMark_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("UTF-8, by default") << int(TextEncoding::Utf8) << true << QByteArray("\xEF\xBB\xBFNome;Cidade\r\n");
+        QTest::newRow("UTF-8, asked without") << int(TextEncoding::Utf8) << false << QByteArray("Nome;Cidade\r\n");
+        QTest::newRow("code page 1252 has none") << int(TextEncoding::Windows1252) << true << QByteArray("Nome;Cidade\r\n");
+    }
+    void csvByteOrderMark()
+    {
+        QFETCH(int, encoding);
+        QFETCH(bool, bom);
+        QFETCH(QByteArray, start);
+        QTemporaryDir dir;
+        ExportOptions o;
+        o.path = dir.filePath(S("acentos"));
+        o.encoding = TextEncoding(encoding);
+        if (!bom)
+            o.utf8Bom = false;
+        const QString path = writeFile(Target::Csv, o, {{S("JOÃO"), S("SÃO JOSÉ")}},
+                                       {{S("NOME"), S("Nome")}, {S("CIDADE"), S("Cidade")}});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY2(bytes.startsWith(start), bytes.left(20).toHex().constData());
+        QCOMPARE(bytes.count("\xEF\xBB\xBF"), start.startsWith("\xEF") ? 1 : 0);
+        // Read back, the mark is no part of the first title.
+        if (encoding == int(TextEncoding::Utf8))
+            QCOMPARE(parseCsv(QString::fromUtf8(bytes), u';').value(0).value(0), S("Nome"));
+    }
+
+    // Numbers given as text or exact decimals reach the file exactly, in the
+    // Brazilian form where the file shows text.
+    void numbersAreWrittenExactly_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        const auto dec = [](const char *t) { return QVariant::fromValue(*rh::Decimal::deTexto(QString::fromLatin1(t))); };
+        QTest::newRow("server text beyond a double")
+            << QVariant(S("1234567890123456.78")) << int(ColumnType::Number) << S("1.234.567.890.123.456,78")
+            << S("n:1234567890123457"); // the nearest double, as the format keeps it
+        QTest::newRow("decimal keeps its scale") << dec("5000.00") << int(ColumnType::Auto) << S("5.000,00") << S("n:5000");
+        QTest::newRow("four places") << dec("0.1500") << int(ColumnType::Number) << S("0,1500") << S("n:0.15");
+        QTest::newRow("negative text") << QVariant(S("-0.10")) << int(ColumnType::Number) << S("-0,10") << S("n:-0.1");
+        QTest::newRow("a double") << QVariant(12.5) << int(ColumnType::Auto) << S("12,5") << S("n:12.5");
+        QTest::newRow("text that is no number") << QVariant(S("n/d")) << int(ColumnType::Number) << S("n/d") << S("s:n/d");
+    }
+    void numbersAreWrittenExactly()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        const QList<Column> cols{{S("VALOR"), S("Valor"), ColumnType(type)}};
+        QTemporaryDir dir;
+        ExportOptions o;
+        o.path = dir.filePath(S("valores"));
+        QFile csv(writeFile(Target::Csv, o, {{value}}, cols));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(parseCsv(QString::fromUtf8(csv.readAll()), u';').value(1), QStringList{text});
+        const QString docx = QString::fromUtf8(readZipEntry(writeFile(Target::Docx, o, {{value}}, cols), S("word/document.xml")));
+        QVERIFY2(docx.contains(S(">") + text + S("<")), qPrintable(docx.right(400)));
+        const QString sheet = QString::fromUtf8(readZipEntry(writeFile(Target::Xlsx, o, {{value}}, cols), S("xl/worksheets/sheet1.xml")));
+        if (cell.startsWith(S("n:")))
+            QVERIFY2(sheet.contains(S("<c r=\"A2\"><v>") + cell.mid(2) + S("</v></c>")), qPrintable(sheet));
+        else
+            QVERIFY2(sheet.contains(S("<c r=\"A2\" t=\"s\"")) || sheet.contains(S("<c r=\"A2\" t=\"inlineStr\"")), qPrintable(sheet));
+    }
+
+    // A table of many fields goes on a landscape page in a smaller type rather
+    // than in columns a few millimetres wide.
+    void docxManyFieldsLandscapeAndSmallerType_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("halfPoints");
+        QTest::newRow("5 fields") << 5 << false << 0;
+        QTest::newRow("8 fields") << 8 << true << 18;
+        QTest::newRow("12 fields") << 12 << true << 16;
+        QTest::newRow("52 fields, the whole servant view") << 52 << true << 12;
+    }
+    void docxManyFieldsLandscapeAndSmallerType()
+    {
+        QFETCH(int, fields);
+        QFETCH(bool, landscape);
+        QFETCH(int, halfPoints);
+        QList<Column> cols;
+        QVariantList row;
+        for (int i = 0; i < fields; ++i) {
+            cols << Column{S("C%1").arg(i), S("Campo %1").arg(i), ColumnType::Text};
+            row << S("valor %1").arg(i);
+        }
+        QTemporaryDir dir;
+        ExportOptions o;
+        o.path = dir.filePath(S("larga"));
+        o.title = S("LISTA");
+        const QString doc = QString::fromUtf8(readZipEntry(writeFile(Target::Docx, o, {row}, cols), S("word/document.xml")));
+        QCOMPARE(doc.contains(S("w:orient=\"landscape\"")), landscape);
+        const QRegularExpression pg(S("<w:pgSz w:w=\"(\\d+)\" w:h=\"(\\d+)\""));
+        const auto m = pg.match(doc);
+        QVERIFY(m.hasMatch());
+        QCOMPARE(m.captured(1).toInt() > m.captured(2).toInt(), landscape);
+        // The columns share the text width of the page.
+        int total = 0;
+        auto it = QRegularExpression(S("<w:gridCol w:w=\"(\\d+)\"/>")).globalMatch(doc);
+        while (it.hasNext())
+            total += it.next().captured(1).toInt();
+        QVERIFY(total <= m.captured(1).toInt() - 2 * 1134);
+        QVERIFY(total > m.captured(1).toInt() - 2 * 1134 - fields);
+        const QString table = doc.mid(doc.indexOf(S("<w:tbl>")));
+        if (halfPoints > 0) {
+            QCOMPARE(table.count(S("<w:sz w:val=\"%1\"/>").arg(halfPoints)), 2 * fields);
+            QVERIFY(!doc.left(doc.indexOf(S("<w:tbl>"))).contains(S("<w:sz "))); // the title keeps its size
+        } else {
+            QVERIFY(!doc.contains(S("<w:sz ")));
         }
     }
 };

@@ -406,6 +406,252 @@ private Q_SLOTS:
         QVERIFY(t.contains(S("14:07:09")));
         QVERIFY(t.contains(S("Pág.: 1")));
     }
+    // What does not fit its box is listed; what shrinks or wraps to fit is not.
+    void overflowsAreListed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("overflows");
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<int>("lines"); // 0: more than one
+        QTest::addColumn<double>("pointSize"); // -1: smaller than 9, not below 6
+        const QString longo = S("MARIA DA CONCEIÇÃO DOS SANTOS PEREIRA DE ALBUQUERQUE");
+        // kind 0: data 30 x 5 mm, 9 pt; 1: same, shrinking to 6 pt; 2: shrinking to 6 pt then
+        // wrapping and growing; 3: wrapping memo that may not grow (2 lines); 4: rotated
+        // 90 degrees in 5 x 20 mm; 5: rich text that may not grow, 5 mm high.
+        QTest::newRow("short fits") << 0 << S("ANA") << 0 << false << 1 << 9.0;
+        QTest::newRow("long is cut") << 0 << longo << 1 << false << 1 << 9.0;
+        QTest::newRow("a bit long shrinks") << 1 << S("ANA MARIA DE SOUZA") << 0 << false << 1 << -1.0;
+        QTest::newRow("too long even at the floor") << 1 << longo << 1 << false << 1 << 6.0;
+        QTest::newRow("too long wraps at the floor") << 2 << longo << 0 << false << 0 << 6.0;
+        QTest::newRow("memo within its lines") << 3 << S("UMA DUAS") << 0 << true << 1 << 9.0;
+        QTest::newRow("memo below its box") << 3 << longo + S(" ") + longo << 1 << true << 2 << 9.0;
+        QTest::newRow("rotated too long") << 4 << longo << 1 << false << 1 << 9.0;
+        QTest::newRow("rich text too tall") << 5 << longo + S("<br>") + longo << 1 << true << 0 << 9.0;
+    }
+    void overflowsAreListed()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(int, overflows);
+        QFETCH(bool, vertical);
+        QFETCH(int, lines);
+        QFETCH(double, pointSize);
+        Report r;
+        r.detail.heightMm = 8;
+        const QRectF box(20, 1, 30, 5);
+        Element e = Element::data(box, S("T")).withFont(Font::sans(9));
+        switch (kind) {
+        case 1: e.shrinkToFit(6); break;
+        case 2: e.shrinkToFit(6).wrapped(true); break;
+        case 3: e = Element::memo({20, 1, 30, 8}, S("T")).withFont(Font::sans(9)).wrapped(false); break;
+        case 4: e = Element::data({20, 1, 5, 20}, S("T")).withFont(Font::sans(9)).rotated(90); break;
+        case 5: e = Element::richText(box, QString()).withFont(Font::sans(9)); e.field = S("T"); e.grows = false; break;
+        }
+        r.detail.add(e);
+        r.detail.add(Element::label({0, 1, 15, 5}, S("NOME:")));
+        VectorSource rows(QStringList{S("T")}, {{text}});
+        const RenderedDocument doc = r.render(rows);
+        QCOMPARE(doc.overflows.size(), overflows);
+        if (overflows) {
+            const Overflow &o = doc.overflows.first();
+            QCOMPARE(o.page, 0);
+            QCOMPARE(o.text.contains(S("MARIA")), true);
+            QCOMPARE(o.vertical, vertical);
+            QVERIFY(o.neededMm > o.availableMm);
+            QCOMPARE(o.rect.topLeft(), QPointF(10 + 20, 10 + 1)); // default margins of 10 mm
+        }
+        QList<TextItem> items;
+        for (const TextItem &t : doc.pages[0].textItems())
+            if (t.text != S("NOME:"))
+                items << t;
+        if (kind == 5)
+            return;
+        if (lines > 0)
+            QCOMPARE(items.size(), lines);
+        else
+            QVERIFY(items.size() > 1);
+        if (pointSize > 0)
+            QCOMPARE(items.first().font.pointSize, pointSize);
+        else
+            QVERIFY(items.first().font.pointSize < 9 && items.first().font.pointSize >= 6);
+        if (overflows == 0)
+            for (const TextItem &t : items)
+                QVERIFY2(textWidthMm(t.text, t.font) <= t.rect.width() + 1e-6 || t.rotation != 0, qPrintable(t.text));
+        if (kind == 2) // the band grew to hold both lines
+            QVERIFY(items.last().rect.bottom() > 10 + 6);
+    }
+
+    // A data field of the page header shows the current row on every page,
+    // the first one included.
+    void pageHeaderFieldsShowOnTheFirstPage()
+    {
+        Report r = listReport();
+        r.pageHeader.add(Element::data({100, 0, 60, 5}, S("NOME")).computed([](const RowContext &c) {
+            return S("desde ") + c.text(S("NOME"));
+        }));
+        VectorSource rows = names(120);
+        const RenderedDocument doc = r.render(rows);
+        QVERIFY(doc.pageCount() >= 2);
+        QCOMPARE(doc.pages[0].texts().value(1), S("desde N1"));
+        QVERIFY(doc.pages[1].texts().value(1).startsWith(S("desde N")));
+        QVERIFY(doc.pages[1].texts().value(1) != S("desde N1"));
+    }
+
+    // Groups of 10 mm per row plus a 10 mm header, on pages with 100 mm of body.
+    void keepTogetherMovesAGroupThatDoesNotFit_data()
+    {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QList<int>>("headerPages");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("fits, stays") << QList<int>{3, 4} << true << QList<int>{0, 0} << 1;
+        QTest::newRow("second moves whole") << QList<int>{5, 4} << true << QList<int>{0, 1} << 2;
+        QTest::newRow("without the option it splits") << QList<int>{5, 4} << false << QList<int>{0, 0} << 2;
+        QTest::newRow("taller than a page starts a page") << QList<int>{2, 12} << true << QList<int>{0, 1} << 3;
+        QTest::newRow("first of the page stays") << QList<int>{12} << true << QList<int>{0} << 2;
+    }
+    void keepTogetherMovesAGroupThatDoesNotFit()
+    {
+        QFETCH(QList<int>, sizes);
+        QFETCH(bool, keep);
+        QFETCH(QList<int>, headerPages);
+        QFETCH(int, pages);
+        Report r;
+        r.page = PageSetup::custom(100, 120, 10);
+        r.detail.heightMm = 10;
+        r.detail.add(Element::data({0, 0, 60, 10}, S("NOME")));
+        Group &g = r.addGroup(S("G"));
+        g.keepTogether = keep;
+        g.header.heightMm = 10;
+        g.header.add(Element::data({0, 0, 60, 10}, S("G")).computed([](const RowContext &c) {
+            return S("GRUPO ") + c.text(S("G"));
+        }));
+        QList<QVariantList> data;
+        for (int i = 0; i < sizes.size(); ++i)
+            for (int k = 0; k < sizes[i]; ++k)
+                data << QVariantList{i, S("R%1.%2").arg(i).arg(k)};
+        VectorSource rows(QStringList{S("G"), S("NOME")}, data);
+        const RenderedDocument doc = r.render(rows);
+        QCOMPARE(doc.pageCount(), pages);
+        for (int i = 0; i < sizes.size(); ++i) {
+            QCOMPARE(doc.pageOf(S("GRUPO %1").arg(i)), headerPages[i]);
+            // Every row is printed once, in order.
+            QCOMPARE(doc.texts().count(S("R%1.0").arg(i)), 1);
+        }
+        QStringList expected;
+        for (const QVariantList &d : data)
+            expected << d[1].toString();
+        QStringList seen;
+        for (const QString &t : doc.texts())
+            if (t.startsWith(u'R'))
+                seen << t;
+        QCOMPARE(seen, expected);
+    }
+
+    void repeatedGroupHeaderOnTheNextPage_data()
+    {
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("repeated") << true;
+        QTest::newRow("not asked") << false;
+    }
+    void repeatedGroupHeaderOnTheNextPage()
+    {
+        QFETCH(bool, repeat);
+        Report r = listReport();
+        Group &g = r.addGroup(S("UNIDADE"));
+        g.repeatHeader = repeat;
+        g.header.heightMm = 6;
+        g.header.add(Element::data({0, 0, 60, 5}, S("UNIDADE")).computed([](const RowContext &c) {
+            return S("Unidade: ") + c.text(S("UNIDADE"));
+        }));
+        QList<QVariantList> data;
+        for (int i = 0; i < 70; ++i)
+            data << QVariantList{i < 60 ? S("NORTE") : S("SUL"), S("P%1").arg(i)};
+        VectorSource rows(QStringList{S("UNIDADE"), S("NOME")}, data);
+        const RenderedDocument doc = r.render(rows);
+        QCOMPARE(doc.pageCount(), 2);
+        const QStringList p2 = doc.pages[1].texts();
+        // Right below the page header, before the first row of the page.
+        QCOMPARE(p2.value(1) == S("Unidade: NORTE"), repeat);
+        QCOMPARE(p2.count(S("Unidade: NORTE")), repeat ? 1 : 0);
+        QCOMPARE(p2.count(S("Unidade: SUL")), 1);
+        QCOMPARE(doc.pages[0].texts().count(S("Unidade: NORTE")), 1);
+    }
+
+    // Sums are exact decimals; two decimals print the Brazilian way.
+    void sumsAreExactDecimals_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("tenths as server text") << QVariantList{S("0.1"), S("0.1"), S("0.1")} << S("0,30");
+        QTest::newRow("beyond a double's digits")
+            << QVariantList{S("1234567890123456.78"), S("0.01")} << S("1.234.567.890.123.456,79");
+        QTest::newRow("decimals, integers and nulls")
+            << QVariantList{QVariant::fromValue(*rh::Decimal::deTexto(u"4999.995")), 1, QVariant()} << S("5.001,00");
+        QTest::newRow("half to even") << QVariantList{S("0.125")} << S("0,12");
+        QTest::newRow("negative") << QVariantList{S("-5000"), S("1.5")} << S("-4.998,50");
+    }
+    void sumsAreExactDecimals()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QString, total);
+        Report r;
+        r.detail.heightMm = 5;
+        r.detail.add(Element::data({0, 0, 40, 5}, S("VALOR")));
+        Group &g = r.addGroup(S("G"));
+        g.footer.heightMm = 5;
+        g.footer.add(Element::sum({0, 0, 60, 5}, S("VALOR"), 0).formatted(fmt::number(2)));
+        r.summary.heightMm = 5;
+        r.summary.add(Element::sum({0, 0, 60, 5}, S("VALOR")).formatted(fmt::number(2)));
+        QList<QVariantList> data;
+        for (const QVariant &v : values)
+            data << QVariantList{1, v};
+        VectorSource rows(QStringList{S("G"), S("VALOR")}, data);
+        const QStringList t = r.render(rows).texts();
+        QCOMPARE(t.mid(t.size() - 2), (QStringList{total, total}));
+    }
+
+    void sumOfTextThatIsNoNumberIsRefused()
+    {
+        Report r;
+        r.summary.heightMm = 5;
+        r.summary.add(Element::sum({0, 0, 60, 5}, S("VALOR")));
+        VectorSource rows(QStringList{S("VALOR")}, {{S("10.00")}, {S("dez reais")}});
+        try {
+            r.render(rows);
+            QFAIL("no error");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(S("dez reais")) && e.message().contains(S("VALOR")), qPrintable(e.message()));
+        }
+    }
+
+    void barcodeRefusesWhatCode39CannotEncode_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("lower case") << S("abc123") << S("abc");
+        QTest::newRow("accent") << S("JOÃO") << S("Ã");
+        QTest::newRow("asterisk, the start sign") << S("12*34") << S("*");
+        QTest::newRow("line break") << S("12\n34") << S("\n");
+    }
+    void barcodeRefusesWhatCode39CannotEncode()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, named);
+        Report r;
+        r.detail.heightMm = 15;
+        r.detail.add(Element::barcode39({0, 0, 80, 12}, S("COD")));
+        VectorSource rows(QStringList{S("COD")}, {{S("OK-123")}, {data}});
+        try {
+            r.render(rows);
+            QFAIL("no error");
+        } catch (const BarcodeError &e) {
+            QVERIFY2(e.message().contains(data) && e.message().contains(named), qPrintable(e.message()));
+        }
+        VectorSource good(QStringList{S("COD")}, {{S("OK-123 $/+%.")}});
+        QCOMPARE(r.render(good).pages[0].barcodes().size(), 1);
+    }
 };
 RH_TEST(TstLayout)
 #include "tst_layout.moc"

@@ -581,7 +581,8 @@ void Reader::cell()
 void Reader::row()
 {
     flushBytes();
-    if (!m_table)
+    // A row without cells (\row twice) adds nothing.
+    if (!m_table || m_rowPending)
         return;
     flushRun();
     if (!m_widthsSet) {
@@ -596,6 +597,8 @@ void Reader::row()
         const int shade = m_rowDef.at(c).shading;
         if (shade > 0 && shade < m_colors.size() && m_colors.at(shade).isValid()) {
             QTextTableCell cell = m_table->cellAt(m_row, c);
+            if (!cell.isValid())
+                continue;
             QTextCharFormat cf = cell.format();
             cf.setBackground(m_colors.at(shade));
             cell.setFormat(cf);
@@ -610,6 +613,8 @@ void Reader::moveCell(int row, int from, int to)
 {
     QTextTableCell source = m_table->cellAt(row, from);
     QTextTableCell target = m_table->cellAt(row, to);
+    if (!source.isValid() || !target.isValid() || source == target)
+        return;
     QTextCursor sel = source.firstCursorPosition();
     sel.setPosition(source.lastCursorPosition().position(), QTextCursor::KeepAnchor);
     const QTextBlockFormat firstFormat = source.firstCursorPosition().blockFormat();

@@ -148,7 +148,6 @@ private:
     void endParagraph(bool newBlock);
     QTextBlockFormat blockFormat(const ParaState &p) const;
     void applyList(const ParaState &p);
-    void joinEmptyBlock();
     void startTable();
     void endTable();
     void cell();
@@ -191,7 +190,8 @@ private:
     QByteArray m_bytes;              // \'hh and raw 8-bit bytes waiting to be decoded
     int m_skipChars = 0;             // fallback characters left after \uN
     bool m_pageBreakPending = false;
-    bool m_lastWasPar = false;
+    bool m_pendingBlock = false;     // a \par ended the paragraph; the next one has no block yet
+    QTextCharFormat m_pendingCharFormat;
 
     // Lists in the document, by (list, level)
     QHash<QPair<int, int>, QPointer<QTextList>> m_textLists;
@@ -349,7 +349,6 @@ void Reader::text(const QString &s)
     if (g().ch.hidden)
         return;
     prepareParagraph();
-    m_lastWasPar = false;
     if (m_haveRun && !(m_runState == g().ch))
         flushRun();
     if (!m_haveRun) {
@@ -389,11 +388,24 @@ void Reader::characterConsumed()
 
 void Reader::prepareParagraph()
 {
+    // A paragraph opened by \par begins only when something comes for it, so
+    // the last \par of a file or of a cell, or one before a table, leaves
+    // no empty block behind. A table, a new cell or row, or the block after
+    // a table gives the paragraph a block of its own.
     const ParaState &p = g().pa;
-    if (p.inTable && !m_table)
+    if (p.inTable && !m_table) {
+        m_pendingBlock = false;
         startTable();
-    else if (!p.inTable && m_table)
+    } else if (!p.inTable && m_table) {
+        m_pendingBlock = false;
         endTable();
+    }
+    if (m_table && (m_rowPending || m_nextCell))
+        m_pendingBlock = false;
+    if (m_pendingBlock) {
+        m_pendingBlock = false;
+        m_cursor.insertBlock(QTextBlockFormat(), m_pendingCharFormat);
+    }
     if (m_table && m_rowPending) {
         flushRun();
         m_rowPending = false;
@@ -502,39 +514,14 @@ void Reader::endParagraph(bool newBlock)
         m_cursor.setBlockCharFormat(charFormat(g().ch));
     applyList(p);
     if (newBlock) {
-        m_cursor.insertBlock(QTextBlockFormat(), charFormat(g().ch));
-        m_lastWasPar = true;
-    } else {
-        m_lastWasPar = false;
+        m_pendingBlock = true;
+        m_pendingCharFormat = charFormat(g().ch);
     }
-}
-
-void Reader::joinEmptyBlock()
-{
-    // Removes the empty block at the cursor; the block before keeps its own
-    // formats and list.
-    const QTextBlock before = m_cursor.block().previous();
-    const QTextBlockFormat bf = before.blockFormat();
-    const QTextCharFormat cf = before.charFormat();
-    QTextList *list = before.textList();
-    m_cursor.deletePreviousChar();
-    m_cursor.setBlockFormat(bf);
-    m_cursor.setBlockCharFormat(cf);
-    if (list && m_cursor.block().textList() != list)
-        list->add(m_cursor.block());
 }
 
 void Reader::startTable()
 {
     flushRun();
-    // The table follows the paragraph before it: Qt keeps a block of its own
-    // before every table, and the empty one opened by the last \par would
-    // otherwise stand between them.
-    const QTextBlock current = m_cursor.block();
-    if (current.length() <= 1 && current.previous().isValid() && !QTextCursor(current.previous()).currentTable()
-        && !m_cursor.currentTable()) {
-        joinEmptyBlock();
-    }
     const int columns = std::clamp(int(m_rowDef.size()), 1, m_limits.maxColumns);
     QTextTableFormat f;
     f.setCellPadding(twipsToQt(m_gaph));
@@ -1224,17 +1211,10 @@ RtfReadResult Reader::run()
     if (m_table)
         endTable();
     flushRun();
-    if (!m_lastWasPar) {
+    if (!m_pendingBlock) {
         // The last paragraph gets its properties even without a closing \par.
         m_cursor.setBlockFormat(blockFormat(m_stack.back().pa));
         applyList(m_stack.back().pa);
-    } else if (m_cursor.block().length() <= 1 && m_cursor.block().previous().isValid()) {
-        // Every paragraph ends with \par, the last one too: the empty block
-        // that last \par opened is not part of the text (unless a table
-        // needs it after itself).
-        QTextCursor before(m_cursor.block().previous());
-        if (!before.currentTable())
-            joinEmptyBlock();
     }
     if (!m_finished) {
         m_result.status = RtfReadResult::Status::Truncated;

@@ -87,29 +87,21 @@ QIcon iconeLinhas(Qt::Alignment a, bool marcadores = false)
 
 } // namespace
 
-// The text area: files dropped on it are opened, not inserted.
-class EditorRico : public QTextEdit
+bool EditorRico::canInsertFromMimeData(const QMimeData *m) const
 {
-public:
-    using QTextEdit::QTextEdit;
-    std::function<void(const QString &)> arquivoSolto;
+    return (m->hasUrls() && !m->urls().isEmpty() && m->urls().first().isLocalFile())
+           || QTextEdit::canInsertFromMimeData(m);
+}
 
-protected:
-    bool canInsertFromMimeData(const QMimeData *m) const override
-    {
-        return (m->hasUrls() && !m->urls().isEmpty() && m->urls().first().isLocalFile())
-               || QTextEdit::canInsertFromMimeData(m);
+void EditorRico::insertFromMimeData(const QMimeData *m)
+{
+    if (m->hasUrls() && !m->urls().isEmpty() && m->urls().first().isLocalFile()) {
+        if (arquivoSolto)
+            arquivoSolto(m->urls().first().toLocalFile());
+        return;
     }
-    void insertFromMimeData(const QMimeData *m) override
-    {
-        if (m->hasUrls() && !m->urls().isEmpty() && m->urls().first().isLocalFile()) {
-            if (arquivoSolto)
-                arquivoSolto(m->urls().first().toLocalFile());
-            return;
-        }
-        QTextEdit::insertFromMimeData(m);
-    }
-};
+    QTextEdit::insertFromMimeData(m);
+}
 
 // ---------------------------------------------------------------- ruler
 

@@ -13,6 +13,7 @@
 // user chooses "Retornar Texto", replaces that document's content with the
 // edited text.
 #include <QDialog>
+#include <QTextEdit>
 
 #include <functional>
 
@@ -24,13 +25,21 @@ class QSpinBox;
 class QStatusBar;
 class QTextCharFormat;
 class QTextDocument;
-class QTextEdit;
 class QToolBar;
 class QToolButton;
 
 namespace rh {
 
-class EditorRico;
+// The text area: a file dropped on it is opened, not inserted.
+class EditorRico : public QTextEdit
+{
+public:
+    using QTextEdit::QTextEdit;
+    std::function<void(const QString &)> arquivoSolto;
+
+    bool canInsertFromMimeData(const QMimeData *m) const override;
+    void insertFromMimeData(const QMimeData *m) override;
+};
 
 // The ruler above the text: first-line, left and right indent markers of
 // the current paragraph, in pixels of 1/96 inch from a 6-pixel gutter.

@@ -230,7 +230,8 @@ void Reader::push()
         return;
     }
     m_stack.push_back(m_stack.back());
-    // \ucN is scoped to the group; skipping of fallback characters is not.
+    // Fallback characters after \uN never extend past a brace.
+    m_skipChars = 0;
 }
 
 void Reader::pop()
@@ -1104,7 +1105,9 @@ void Reader::controlWord()
                 }
             }
             flushBytes();
-            g().dest = Dest::Skip;
+            // The document's own group is never skipped.
+            if (m_stack.size() > 1)
+                g().dest = Dest::Skip;
             return;
         }
         controlSymbol(char(c));
@@ -1154,8 +1157,9 @@ void Reader::controlWord()
     }
     if (m_overflow > 0)
         return;
-    const bool starred = m_starred;
+    const bool starred = m_starred && m_stack.size() > 1;
     m_starred = false;
+    flushBytes();
     if (destination(name, starred)) {
         flushBytes();
         flushRun();

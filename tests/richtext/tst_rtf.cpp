@@ -191,7 +191,7 @@ private Q_SLOTS:
             << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Primeiro\\par Segu") << trunc
             << S("Primeiro|Segu") << incompleto;
         QTest::newRow("truncated in an escape")
-            << QByteArray("{\\rtf1 a\\'e") << trunc << S("a\u000e") << incompleto;
+            << QByteArray("{\\rtf1 a\\'e") << trunc << S("a") << incompleto;
         QTest::newRow("truncated in a table")
             << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell B") << trunc << S("|A|B|")
             << incompleto;
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QTextDocument doc;
         QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
-        QCOMPARE(doc.toPlainText(), texto);
+        QCOMPARE(textOf(doc), texto);
     }
 
     // A long document reads in linear time: ten thousand paragraphs with formatting.

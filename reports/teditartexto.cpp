@@ -415,9 +415,7 @@ QTextDocument *TFormEditarTexto::documento() const
 void TFormEditarTexto::ligaDocumento()
 {
     QTextDocument *d = RichEdit1->document();
-    connect(d, &QTextDocument::modificationChanged, this, [this](bool) {
-        atualizaStatus();
-    }, Qt::UniqueConnection);
+    connect(d, &QTextDocument::modificationChanged, this, [this](bool) { atualizaStatus(); });
 }
 
 void TFormEditarTexto::carregaTexto(const QTextDocument &texto)
@@ -492,7 +490,7 @@ void TFormEditarTexto::aplicaFormato(const QTextCharFormat &f)
 
 void TFormEditarTexto::alinha(Qt::Alignment a)
 {
-    RichEdit1->setAlignment(a | Qt::AlignAbsolute);
+    RichEdit1->setAlignment(a);
     atualizaParagrafo();
 }
 

@@ -73,8 +73,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         dm = std::make_unique<TDM>(rhtest::database());
-        Settings::setValue(chave::DECL_CIDADE, S("Varcena"));
-        Settings::setValue(chave::DECL_SIGNATARIO, S("MARIA DA SILVA"));
+        Settings::setValue(QString::fromLatin1(chave::DECL_CIDADE), S("Varcena"));
+        Settings::setValue(QString::fromLatin1(chave::DECL_SIGNATARIO), S("MARIA DA SILVA"));
         rhtest::exec(S("INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, SIGLA, NOMEMINISTERIO, NOMESECRETARIA, FAX) "
                        "VALUES (91, 'CAMPUS NORTE', 'NORTE', 'MINISTÉRIO DA EDUCAÇÃO', 'SECRETARIA', '3333-0001'), "
                        "(92, 'CAMPUS SUL', 'SUL', 'MINISTÉRIO DA EDUCAÇÃO', 'SECRETARIA', '3333-0002')"));
@@ -170,7 +170,7 @@ private Q_SLOTS:
         for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
             linhas << b.text();
         QCOMPARE(linhas.first(), S("DECLARAÇÃO DE EXECUÇÃO DE ATIVIDADES"));
-        QVERIFY(linhas.at(5).startsWith(S("        A Diretoria de Desenvolvimento de Recursos Humanos/VLMVARCENA "
+        QVERIFY(linhas.at(4).startsWith(S("        A Diretoria de Desenvolvimento de Recursos Humanos/VLMVARCENA "
                                            "declara, para os devidos fins, que <nome do servidor>, matrícula SIAPE "
                                            "n° <nº da matricula>, é ocupante do cargo de <cargo>,  admitido(a) em "
                                            "<dtadmissao>, portador da Carteira de Identidade nº <identidade>, CPF nº "
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(titulo.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
         QCOMPARE(titulo.begin().fragment().charFormat().fontPointSize(), 14.0);
         QCOMPARE(titulo.begin().fragment().charFormat().fontFamilies().toStringList(), QStringList{S("Tahoma")});
-        const QTextBlock corpo = d->findBlockByNumber(5);
+        const QTextBlock corpo = d->findBlockByNumber(4);
         QCOMPARE(corpo.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
         QCOMPARE(corpo.begin().fragment().charFormat().fontWeight(), int(QFont::Normal));
         const QTextBlock diretor = d->lastBlock();

@@ -59,9 +59,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         dm = std::make_unique<TDM>(rhtest::database());
-        Settings::setValue(RECAD_SIGNATARIO, S("JOANA SIGNATÁRIA"));
-        Settings::setValue(RECAD_TELEFONES_APOSENTADOS, S("(41) 3333-0000"));
-        Settings::setValue(RECAD_ENDERECO_APOSENTADOS, S("Rua da Reitoria, 100"));
+        Settings::setValue(QString::fromLatin1(RECAD_SIGNATARIO), S("JOANA SIGNATÁRIA"));
+        Settings::setValue(QString::fromLatin1(RECAD_TELEFONES_APOSENTADOS), S("(41) 3333-0000"));
+        Settings::setValue(QString::fromLatin1(RECAD_ENDERECO_APOSENTADOS), S("Rua da Reitoria, 100"));
         rhtest::exec(S("INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, SIGLA) VALUES (93, 'CAMPUS LESTE', 'LESTE')"));
         rhtest::exec(S("INSERT INTO ZENT_USUARIOS (CODUSUARIO, NUMMATRIC, NOME, SEXO, DTNASC, MAE, PAI, CPF) VALUES "
                        "(9701, 97001, 'ARI MARÇO', 'M', '1950-03-02', 'ANA', 'JOSÉ', '111'), "

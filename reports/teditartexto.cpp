@@ -85,6 +85,21 @@ QIcon iconeLinhas(Qt::Alignment a, bool marcadores = false)
     return QIcon(p);
 }
 
+QIcon iconeImpressora()
+{
+    QPixmap p(20, 20);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setPen(QPen(QColor(30, 30, 30), 1.2));
+    g.setBrush(Qt::white);
+    g.drawRect(6, 2, 8, 6);             // paper in
+    g.setBrush(QColor(150, 150, 150));
+    g.drawRoundedRect(2, 7, 16, 8, 2, 2); // body
+    g.setBrush(Qt::white);
+    g.drawRect(6, 12, 8, 6);            // paper out
+    return QIcon(p);
+}
+
 } // namespace
 
 bool EditorRico::canInsertFromMimeData(const QMimeData *m) const
@@ -242,7 +257,7 @@ TFormEditarTexto::TFormEditarTexto(QWidget *parent) : QDialog(parent), FFileName
                    QStringLiteral("Gravar o texto"), [this] { FileSave(); });
     actSaveAs = acao(QStringLiteral("Save &As..."), QIcon(), QStringLiteral("Gravar o texto com outro nome"),
                      [this] { FileSaveAs(); });
-    actPrint = acao(QStringLiteral("&Print"), iconeTexto(QStringLiteral("⎙")), QStringLiteral("Imprimir o texto"),
+    actPrint = acao(QStringLiteral("&Print"), iconeImpressora(), QStringLiteral("Imprimir o texto"),
                     [this] { FilePrint(); });
     actExit = acao(QStringLiteral("E&xit"), QIcon(), QStringLiteral("Fechar o editor"), [this] { FileExit(); });
     actUndo = acao(QStringLiteral("&Undo"), iconeTexto(QStringLiteral("↶")), QStringLiteral("Desfazer"),
@@ -311,6 +326,9 @@ TFormEditarTexto::TFormEditarTexto(QWidget *parent) : QDialog(parent), FFileName
     QStringList familias = QFontDatabase::families();
     familias.sort(Qt::CaseInsensitive);
     FontName->addItems(familias);
+    // Editable, so a font the text names but this machine lacks still shows its name.
+    FontName->setEditable(true);
+    FontName->setInsertPolicy(QComboBox::NoInsert);
     FontName->setMinimumWidth(170);
     FontName->setToolTip(QStringLiteral("Fonte"));
     FontSize = new QSpinBox;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -288,13 +289,18 @@ private Q_SLOTS:
         titulo.setForeground(QColor(20, 60, 140));
         QTextBlockFormat centro;
         centro.setAlignment(Qt::AlignHCenter);
-        t.insertBlock(centro, titulo);
+        const QTextBlockFormat original = t.blockFormat();
+        t.setBlockFormat(centro);
         t.insertText(S("Declaração de teste"), titulo);
+        t.insertBlock(original);
         e.RichEdit1->moveCursor(QTextCursor::Start);
         e.resize(820, 560);
         e.show();
         QTest::qWait(300);
         e.grab().save(pasta + S("/editor.png"));
+        // The whole screen, as the user sees it (under a real display).
+        if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"))
+            QProcess::execute(S("import"), {S("-window"), S("root"), pasta + S("/editor_tela.png")});
         e.documento()->setModified(false);
         e.hide();
     }

@@ -3,10 +3,13 @@
 #include "framework/janelas.h"
 #include "reports/trelcad.h"
 #include "reports/trelcadservidores.h"
+#include "reports/treldeclaracao.h"
 #include "reports/trelfichacadastral.h"
 #include "reports/trelfichacadastralpension.h"
 #include "reports/trelfichafinanceira.h"
 #include "reports/trelidadeservidor.h"
+#include "reports/trelrecadastramento.h"
+#include "reports/trelrecadastramentopension.h"
 
 namespace rh {
 
@@ -37,6 +40,11 @@ void registraJanelasRelatorios()
     registraComum<TFormRelFichaCadastral>("TFormRelFichaCadastral");
     registraComum<TFormRelFichaCadastralPension>("TFormRelFichaCadastralPension");
     registraComum<TFormRelCad>("TFormRelCad");
+    j.registra(QStringLiteral("TFormRelDeclaracao"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelDeclaracao>(pai); });
+    j.registra(QStringLiteral("TFormRelRecadastramento"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelRecadastramento>(pai); });
+    registraComum<TFormRelRecadastramentoPension>("TFormRelRecadastramentoPension");
 }
 
 } // namespace rh

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "activities/registro.h"
 #include "framework/export/tfexport.h"
 #include "framework/registro.h"
 #include "reports/registro.h"
@@ -24,6 +25,7 @@ void registraJanelas()
     rh::registraJanelasFramework();
     rh::registraJanelasServidores();
     rh::registraJanelasRelatorios();
+    rh::registraJanelasAtividades();
 }
 
 } // namespace

@@ -41,6 +41,13 @@ QString textoData(const QVariant &v)
     return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// A field of the row; nothing for NULL (a typed null number would read "0").
+QString texto(const report::RowContext &c, const char *campo)
+{
+    const QVariant v = c.value(QString::fromLatin1(campo));
+    return v.isNull() ? QString() : v.toString();
+}
+
 const Font fTitulo = Font::sans(11, true);
 const Font fRotulo = Font::sans(8, true);
 const Font fTexto = Font::sans(8);
@@ -229,9 +236,8 @@ report::Report relatorioDeclaracao(const QString &cabecalhoHtml, const QString &
     g.header.add(Element::richText({4, 2, w - 8, 6}, cabecalhoHtml)
                      .document([cabecalhoHtml](QTextDocument &doc, const report::RowContext &c) {
                          doc.setHtml(cabecalhoHtml);
-                         preparaCabecalho(doc, c.text(QStringLiteral("NOME")), c.text(QStringLiteral("NUMMATRIC")),
-                                          c.text(QStringLiteral("DESCRCARGO")), c.text(QStringLiteral("NOMESETOR")),
-                                          c.text(QStringLiteral("NRDECRETO")));
+                         preparaCabecalho(doc, texto(c, "NOME"), texto(c, "NUMMATRIC"), texto(c, "DESCRCARGO"),
+                                          texto(c, "NOMESETOR"), texto(c, "NRDECRETO"));
                      }));
     g.footer.heightMm = 10;
     g.footer.add(Element::richText({4, 4, w - 8, 6}, rodapeHtml));

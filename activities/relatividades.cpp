@@ -1,6 +1,8 @@
 #include "activities/relatividades.h"
 
 #include "activities/layoutsatividades.h"
+#include "data/conexao.h"
+#include "data/sessao.h"
 #include "data/tdm.h"
 #include "platform/dialogs/dialogos.h"
 #include "platform/settings/settings.h"
@@ -246,7 +248,14 @@ TFormRelDeclaraAtiv::TFormRelDeclaraAtiv(QWidget *parent) : TMasterRelatorio(par
 
     reCabecalho->setHtml(atividades::cabecalhoPadrao());
     const QDate hoje = TDM::existe() ? TDM::instancia().agora().date() : QDate::currentDate();
-    reRodape->setHtml(atividades::rodapePadrao(hoje, Settings::value(chave::DECL_CIDADE)));
+    // Without the setting, the city of the current campus.
+    QString cidade = Settings::value(chave::DECL_CIDADE);
+    if (cidade.isEmpty() && TDM::existe())
+        cidade = Query.conexao()
+                     .valor(QStringLiteral("select CIDADE from ZENT_UNIDADES where CODUNIDADE = :CODUNIDADE"),
+                            {{QStringLiteral("CODUNIDADE"), sessao().CodUnidade}})
+                     .toString();
+    reRodape->setHtml(atividades::rodapePadrao(hoje, cidade));
 
     ppReport = [this] {
         auto totais = std::make_shared<atividades::Totais>(atividades::Totais::de(Query));

@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -44,8 +47,8 @@ class TstPagamentosAtividades : public QObject
     }
     static QString pagamento(int atividade, int servidor)
     {
-        return ativtest::texto(S("SELECT concat_ws('|', QTDEHORAS, HORAMAXTRABALHADA, VALOR, CODMAIORVENCIMENTO) FROM "
-                                 "RECH_PGTO_ATIVIDADES WHERE CODATIVIDADE = %1 AND CODSERVIDOR = %2")
+        return ativtest::texto(S("SELECT (SELECT concat_ws('|', QTDEHORAS, HORAMAXTRABALHADA, VALOR, CODMAIORVENCIMENTO) "
+                                 "FROM RECH_PGTO_ATIVIDADES WHERE CODATIVIDADE = %1 AND CODSERVIDOR = %2)")
                                    .arg(atividade)
                                    .arg(servidor));
     }
@@ -80,8 +83,9 @@ private Q_SLOTS:
         QCOMPARE(w.cbPercentual->count(), 0); // no main activity chosen yet
         w.cbAtividadeMaster->setCurrentIndex(w.cbAtividadeMaster->findText(S("FISCALIZAÇÃO DE PROVAS")));
         w.cbAtividadeMaster->activated(w.cbAtividadeMaster->currentIndex());
-        QCOMPARE(w.cbPercentual->count(), 1);
-        w.cbPercentual->setCurrentIndex(0);
+        QCOMPARE(w.cbPercentual->count(),
+                 ativtest::contaCommitado(S("SELECT count(*) FROM RECH_PERCENTUAIS_ATIVIDADES WHERE CODATIVIDADEMASTER = 72")));
+        w.cbPercentual->setCurrentIndex(w.cbPercentual->findText(S("FISCAL DE SALA")));
         QCOMPARE(w.edPercentual->text().isEmpty(), false);
         w.edDescricao->setText(S("AAA CONCURSO NOVO"));
         w.edNrEdital->setText(S("9/2024"));
@@ -248,6 +252,32 @@ private Q_SLOTS:
         amb.dialogos->respostas << QMessageBox::No;
         w->close();
         QCOMPARE(pagamento(7101, 7103), QString());
+    }
+
+    // Pictures of both pages for looking at; only under a display and with a folder given.
+    void screenshots()
+    {
+        const QString pasta = qEnvironmentVariable("RHDESK_SHOT_DIR");
+        if (pasta.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("needs a display and RHDESK_SHOT_DIR");
+        auto w = janela(7101);
+        w->pcPaginas->setCurrentIndex(0);
+        w->show();
+        w->move(10, 10);
+        for (int p = 0; p < 2; ++p) {
+            w->pcPaginas->setCurrentIndex(p);
+            QTest::qWait(700);
+            QProcess::execute(S("import"), {S("-window"), S("root"), QDir(pasta).filePath(S("atividades_pagina%1.png").arg(p + 1))});
+        }
+        // The payments page while a payment is being entered.
+        w->actNovoExecute();
+        escolheServidor(*w, S("CÍNTIA DUARTE"));
+        w->edQtdeHoras->setText(S("12"));
+        w->calculaPagamento();
+        QTest::qWait(700);
+        QProcess::execute(S("import"), {S("-window"), S("root"), QDir(pasta).filePath(S("atividades_pagina2_novo.png"))});
+        w->actCancelarExecute();
+        w->hide();
     }
 };
 

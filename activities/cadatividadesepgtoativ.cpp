@@ -43,6 +43,13 @@ std::optional<Decimal> decimalDe(const QVariant &v)
     return Decimal::deVariant(v);
 }
 
+// A percentage as typed and shown: Brazilian form with the column's four places.
+QString textoPercentual(const QVariant &v)
+{
+    const auto d = decimalDe(v);
+    return d ? d->textoBr() : QString();
+}
+
 // How an exact amount is handed to a numeric field: its server text.
 QVariant paraCampo(const Decimal &d) { return d.texto(); }
 
@@ -199,7 +206,7 @@ TFormCadAtividadesEPgtoAtiv::TFormCadAtividadesEPgtoAtiv(QWidget *parent)
                                    QryAtividadesMaster.value(r, QStringLiteral("CODATIVMASTER")));
     binder().lookup(cbPercentual, QStringLiteral("CODPERCENTUAL_ATIVIDADE"), QryPercentuais,
                     QStringLiteral("CODPERCENTUAL_ATIVIDADE"), QStringLiteral("DESCRPERCENTUAL_ATIVIDADE"));
-    mostraNoCampo(edPercentual, Query, [](const DataSet &d) { return d.asString(QStringLiteral("PERCENTUAL")); });
+    mostraNoCampo(edPercentual, Query, [](const DataSet &d) { return textoPercentual(d.value(QStringLiteral("PERCENTUAL"))); });
     binder().texto(edDescricao, QStringLiteral("DESCRATIVIDADE"));
     binder().texto(edNrEdital, QStringLiteral("NREDITAL"));
     binder().data(edData, QStringLiteral("DATA"));
@@ -207,7 +214,8 @@ TFormCadAtividadesEPgtoAtiv::TFormCadAtividadesEPgtoAtiv(QWidget *parent)
 
     mostraNoCampo(edAtivDescricao, Query, QStringLiteral("DESCRATIVIDADE"));
     mostraNoCampo(edAtivCodigo, Query, QStringLiteral("CODATIVIDADE"));
-    mostraNoCampo(edAtivPercentual, Query, QStringLiteral("PERCENTUAL"));
+    mostraNoCampo(edAtivPercentual, Query,
+                  [](const DataSet &d) { return textoPercentual(d.value(QStringLiteral("PERCENTUAL"))); });
     mostraNoCampo(edAtivDescrPercentual, Query, QStringLiteral("DESCRPERCENTUAL_ATIVIDADE"));
     mostraNoCampo(edAtivValorMinimo, Query,
                   [](const DataSet &d) { return textoValor(d.value(QStringLiteral("VALORMINIMO"))); });

@@ -210,34 +210,11 @@ TFormCadMaiorVencimento::TFormCadMaiorVencimento(QWidget *parent) : TMasterCad(p
     binder().data(edDataInicio, QStringLiteral("DATAINICIO"));
     binder().data(edDataFim, QStringLiteral("DATAFIM"));
     // The two options stand for "A" and "I".
-    connect(rgSituacao, &QButtonGroup::idClicked, this, [this](int id) {
-        protege([&] {
-            if (Query.editando())
-                Query.setValue(QStringLiteral("SITUACAO"), id == 0 ? QStringLiteral("A") : QStringLiteral("I"));
-        });
-    });
-    for (auto sinal : {&DataSet::linhaAtualMudou, &DataSet::afterOpen, &DataSet::afterCancel, &DataSet::estadoMudou})
-        connect(&Query, sinal, this, [this] { mostraSituacao(); });
-    connect(&Query, &DataSet::valorMudou, this, [this](const QString &c) {
-        if (c.compare(QLatin1String("SITUACAO"), Qt::CaseInsensitive) == 0)
-            mostraSituacao();
-    });
-    mostraSituacao();
+    binder().radio(rgSituacao, QStringLiteral("SITUACAO"), {QStringLiteral("A"), QStringLiteral("I")});
 
     FONTE_PESQUISA = QStringLiteral("RECH_MAIORVENCIMENTO");
     TITULO_PESQUISA = QStringLiteral("TABELA DE MAIOR VENCIMENTO");
     LIMITE_PESQUISA = 200;
-}
-
-void TFormCadMaiorVencimento::mostraSituacao()
-{
-    const QString v = Query.isOpen() && Query.recNo() >= 0 ? Query.asString(QStringLiteral("SITUACAO")) : QString();
-    rgSituacao->setExclusive(false);
-    rbAtivo->setChecked(v == QLatin1String("A"));
-    rbInativo->setChecked(v == QLatin1String("I"));
-    rgSituacao->setExclusive(true);
-    rbAtivo->setEnabled(Query.editando());
-    rbInativo->setEnabled(Query.editando());
 }
 
 void TFormCadMaiorVencimento::actNovoExecute()

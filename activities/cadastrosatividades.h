@@ -61,9 +61,6 @@ public:
 
     void actNovoExecute() override;
     void actSalvarExecute() override;
-
-private:
-    void mostraSituacao();
 };
 
 } // namespace rh

@@ -50,8 +50,7 @@ QString textoPercentual(const QVariant &v)
     return d ? d->textoBr() : QString();
 }
 
-// How an exact amount is handed to a numeric field: its server text.
-QVariant paraCampo(const Decimal &d) { return d.texto(); }
+QVariant paraCampo(const Decimal &d) { return QVariant::fromValue(d); }
 
 const QString colunasAtividades = QStringLiteral(
     "RECH_PERCENTUAIS_ATIVIDADES.DESCRPERCENTUAL_ATIVIDADE, RECH_ATIVIDADES_MASTER.DESCRATIVMASTER, "

@@ -97,9 +97,9 @@ void FiltroAtividade::releLista()
 {
     bool ok = false;
     const QDate de = atividades::dataDigitada(edDataDe->text(), &ok);
-    QryAtividades.setParam(QStringLiteral("DATA_INI"), ok && de.isValid() ? QVariant(de.startOfDay()) : QVariant());
+    QryAtividades.setParam(QStringLiteral("DATA_INI"), ok && de.isValid() ? QVariant(de) : QVariant());
     const QDate ate = atividades::dataDigitada(edDataAte->text(), &ok);
-    QryAtividades.setParam(QStringLiteral("DATA_FIN"), ok && ate.isValid() ? QVariant(ate.startOfDay()) : QVariant());
+    QryAtividades.setParam(QStringLiteral("DATA_FIN"), ok && ate.isValid() ? QVariant(ate) : QVariant());
     const QVariant antes = cbAtividade->currentData();
     QryAtividades.open();
     cbAtividade->clear();

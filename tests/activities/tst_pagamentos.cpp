@@ -260,6 +260,7 @@ private Q_SLOTS:
         const QString pasta = qEnvironmentVariable("RHDESK_SHOT_DIR");
         if (pasta.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
             QSKIP("needs a display and RHDESK_SHOT_DIR");
+        rhtest::exec(S("INSERT INTO RECH_PGTO_ATIVIDADES VALUES (7101, 7102, 10, 220.00, 2200.00, 72) ON CONFLICT DO NOTHING"));
         auto w = janela(7101);
         w->pcPaginas->setCurrentIndex(0);
         w->show();

@@ -4,6 +4,7 @@
 // shown; duplicates, missing reference salary and another user's save are refused.
 #include "activities/cadatividadesepgtoativ.h"
 #include "ambiente.h"
+#include "framework/pesquisapadrao.h"
 #include "platform/decimal/decimal.h"
 
 #include <QAction>
@@ -252,6 +253,39 @@ private Q_SLOTS:
         amb.dialogos->respostas << QMessageBox::No;
         w->close();
         QCOMPARE(pagamento(7101, 7103), QString());
+    }
+
+    // "Localizar..." on each page: activities through their three tables; payments only
+    // among the current activity's, the list then kept until the next save or cancel.
+    void searches()
+    {
+        rhtest::exec(S("INSERT INTO RECH_PGTO_ATIVIDADES VALUES (7101, 7102, 4, 220.00, 880.00, 72), "
+                       "(7102, 7102, 8, 220.00, 800.00, 72) ON CONFLICT DO NOTHING"));
+        auto busca = [this](const QString &campo, const QString &valor) {
+            amb.janelas->roteiros.enqueue([campo, valor](QDialog *d) {
+                auto *p = static_cast<TFpesqPadrao *>(d);
+                p->cbCampos->setCurrentIndex(p->cbCampos->findText(campo));
+                p->cbCampos->activated(p->cbCampos->currentIndex());
+                p->edValor->setText(valor);
+                p->btnLocalizar->click();
+                p->btnOK->click();
+                return p->result();
+            });
+        };
+        TFormCadAtividadesEPgtoAtiv w;
+        w.ativacao();
+        busca(S("Descricao da Atividade"), S("CURSO DE PLANILHAS"));
+        w.actLocalizarExecute();
+        QCOMPARE(w.QryAtividades().recordCount(), 1);
+        QCOMPARE(w.QryAtividades().asString(S("DESCRPERCENTUAL_ATIVIDADE")), S("INSTRUTORIA POR HORA"));
+        QCOMPARE(w.QryAtividades().asString(S("CODATIVIDADE")), S("7101"));
+        w.pcPaginas->setCurrentIndex(1);
+        busca(S("NOME"), S("BRUNO CÉSAR MELO"));
+        w.actLocalizarExecute();
+        QCOMPARE(w.QryPgtoAtividades().recordCount(), 1);
+        QCOMPARE(w.QryPgtoAtividades().asString(S("CODATIVIDADE")), S("7101"));
+        QVERIFY(w.actEditar->isEnabled());
+        QVERIFY(amb.dialogos->mensagens.isEmpty());
     }
 
     // Pictures of both pages for looking at; only under a display and with a folder given.

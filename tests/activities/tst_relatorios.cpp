@@ -71,7 +71,8 @@ private Q_SLOTS:
         rhtest::exec(S("INSERT INTO RECH_ATIVIDADES (CODATIVIDADE, CODPERCENTUAL_ATIVIDADE, DESCRATIVIDADE, NREDITAL, DATA, "
                        "NRPROCESSO) VALUES "
                        "(7201, 71, 'AULA INAUGURAL', '1/2023', '2023-03-01', '23411.000001/2023'), "
-                       "(7202, 72, 'FISCAL VESTIBULAR 2023', '2/2023', '2023-11-20', '23411.000002/2023')"));
+                       "(7202, 72, 'FISCAL VESTIBULAR 2023', '2/2023', '2023-11-20', '23411.000002/2023'), "
+                       "(7203, 71, 'OFICINA 2025', '1/2025', '2025-01-10', '23411.000001/2025')"));
         rhtest::exec(S("INSERT INTO RECH_PGTO_ATIVIDADES VALUES "
                        "(7201, 7101, 3, 220.00, 660.00, 72), (7202, 7101, 5, 220.00, 500.00, 72), "
                        "(7202, 7102, 1, 220.00, 100.00, 72), (7201, 7103, 7, 198.00, 1386.01, 71)"));

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "activities/registro.h"
 #include "framework/export/tfexport.h"
 #include "framework/registro.h"
 #include "reports/registro.h"
@@ -28,6 +29,7 @@ void registraJanelas()
     rh::registraJanelasFramework();
     rh::registraJanelasServidores();
     rh::registraJanelasRelatorios();
+    rh::registraJanelasAtividades();
 }
 
 } // namespace

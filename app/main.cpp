@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "framework/export/tfexport.h"
+#include "exams/registro.h"
 #include "framework/registro.h"
 #include "reports/registro.h"
 #include "servants/registro.h"
@@ -24,6 +25,7 @@ void registraJanelas()
     rh::registraJanelasFramework();
     rh::registraJanelasServidores();
     rh::registraJanelasRelatorios();
+    rh::registraJanelasExames();
 }
 
 } // namespace

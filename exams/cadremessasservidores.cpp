@@ -152,6 +152,9 @@ TFormCadRemessasServidores::TFormCadRemessasServidores(QWidget *parent)
 
 TFormCadRemessasServidores::~TFormCadRemessasServidores()
 {
+    // The grids ask their lists for titles while they hide: before the lists go.
+    hide();
+    qDeleteAll(findChildren<Grade *>());
     for (DataSet *ds : {&QryConsulta, &QryProcedimentos, &QryGrupos, &QryProcServidor, &QryServRemessa,
                         &QryPesquisa, &QryRemessasCons, &QryRemessas})
         ds->close();
@@ -182,6 +185,7 @@ QWidget *TFormCadRemessasServidores::criaAbaServidores()
     edIdadeMin = idade(grpPesquisa);
     edIdadeMax = idade(grpPesquisa);
     cbUnidade = new QComboBox(grpPesquisa);
+    cbUnidade->setMinimumWidth(140);
     btnPesquisar = new QPushButton(S("&Pesquisar"), grpPesquisa);
     l2->addWidget(new QLabel(S("Sexo:"), grpPesquisa), 0, 0);
     l2->addWidget(cbSexo, 1, 0);
@@ -362,6 +366,7 @@ QWidget *TFormCadRemessasServidores::criaAbaConsulta()
     cbServidorCons = new QComboBox(aba);
     cbServidorCons->setMinimumWidth(260);
     cbUnidadeCons = new QComboBox(aba);
+    cbUnidadeCons->setMinimumWidth(160);
     btnPesquisarCons = botao(S("&Pesquisar"), aba);
     QPushButton *sair = botao(S("Sai&r"), aba);
     g->addWidget(new QLabel(S("Ano da Remessa:"), aba), 0, 0);

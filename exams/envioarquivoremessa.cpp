@@ -103,6 +103,9 @@ TFormEnvioArquivoRemessa::TFormEnvioArquivoRemessa(QWidget *parent)
 
 TFormEnvioArquivoRemessa::~TFormEnvioArquivoRemessa()
 {
+    // The grid asks its list for titles while it hides: before the lists go.
+    hide();
+    delete grdServidores;
     QryLinhas.close();
     QryRemessas.close();
 }

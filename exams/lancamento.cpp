@@ -24,7 +24,7 @@ QString arranjo(const QList<int> &codigos)
 
 QString sqlPesquisaServidores(const FiltroServidores &f, QVariantMap &params)
 {
-    QString sql = QStringLiteral("SELECT CODUSUARIO, NUMMATRIC, NOME, DTNASC, SEXO, IDADE, UNIDADE "
+    QString sql = QStringLiteral("SELECT NUMMATRIC, NOME, DTNASC, SEXO, IDADE, UNIDADE, CODUSUARIO "
                                  "FROM ZENT_VW_SERVIDORES WHERE SITUACAO = 'A'");
     params.clear();
     if (!f.sexo.isEmpty()) {

@@ -64,6 +64,7 @@ QSqlDatabase conecta()
         std::exit(1);
     }
     QSqlQuery(db).exec(S("SET jit = off"));
+    QSqlQuery(db).exec(S("SET client_min_messages = warning"));
     return db;
 }
 

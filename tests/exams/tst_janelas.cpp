@@ -302,8 +302,9 @@ private Q_SLOTS:
             w.show();
             QVERIFY(w.QryRemessas.locate(QStringLiteral("CODREMESSA"), 10));
             w.BtnPesquisarClick();
-            w.grdPesquisa->selectRow(1);
-            w.grdPesquisa->selectRow(2);
+            for (int r : {1, 2})
+                w.grdPesquisa->selectionModel()->select(w.grdPesquisa->model()->index(r, 0),
+                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
             captura(&w, QStringLiteral("lancamento_servidores.png"));
             w.paginas->setCurrentIndex(1);
             w.cbGrupoChange();
@@ -329,6 +330,7 @@ private Q_SLOTS:
             w.actNovoExecute();
             captura(&w, QStringLiteral("cadastro_remessas.png"));
             w.actCancelarExecute();
+            w.hide();
         }
     }
 

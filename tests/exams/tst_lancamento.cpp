@@ -76,7 +76,7 @@ private Q_SLOTS:
         QSqlQuery q = env.dm->conexao().executa(lancamento::sqlPesquisaServidores(f, p), p);
         QList<int> achados;
         while (q.next())
-            achados << q.value(0).toInt();
+            achados << q.value(QStringLiteral("CODUSUARIO")).toInt();
         std::sort(achados.begin(), achados.end());
         QCOMPARE(achados, esperados);
     }

@@ -57,6 +57,12 @@ inline void criaFixture()
                    "'(11)5555-1', 12345, 'BR', '2'), "
                    "(11, 'CONTADOR ALTO', '2008', 99, '002', '2008-06-01', 'X', 'ANA', '1', 1, 'PR', '1'), "
                    "(12, 'VAZIA', '2009', 0, '002', NULL, 'V', 'ANA', '1', 1, 'PR', '3')"));
+    // Explicit keys above: the program's own inserts continue after them.
+    for (const char *t : {"RECH_PROCEDIMENTOSGRUPOS,CODGRUPO", "RECH_REMESSAS,CODREMESSA"}) {
+        const QStringList tc = S(t).split(u',');
+        rhtest::exec(S("SELECT setval(pg_get_serial_sequence('%1', '%2'), 1000)").arg(tc.at(0).toLower(),
+                                                                                        tc.at(1).toLower()));
+    }
     rhtest::exec(S("INSERT INTO RECH_REMESSASSERVIDORES (CODREMESSA, CODUSUARIO) VALUES "
                    "(10, 1234), (10, 1300), (10, 1400), (11, 1234), (12, 1400)"));
     rhtest::exec(S("INSERT INTO RECH_REMESSASPROCEDIMENTOS (CODREMESSA, CODUSUARIO, CODPROCEDIMENTO) VALUES "

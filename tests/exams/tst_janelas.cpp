@@ -363,6 +363,64 @@ private Q_SLOTS:
         QVERIFY(!env.dm->conexao().emTransacao());
     }
 
+    void procedimentoDoServidor()
+    {
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = 12"));
+        TFormCadRemessasProcedimentos w;
+        w.ativacao();
+        QVERIFY(!w.pnlDados->isEnabled());
+        auto escolhe = [](QComboBox *cb, int codigo) { cb->setCurrentIndex(cb->findData(codigo)); };
+
+        // The servant is checked first, by its own message.
+        w.actNovoExecute();
+        QVERIFY(w.pnlDados->isEnabled());
+        escolhe(w.cbRemessa, 12);
+        escolhe(w.cbProcedimento, 40301010);
+        w.actSalvarExecute();
+        QCOMPARE(dialogos->ultimaMensagem(), QStringLiteral("O campo Servidor deve ser preenchido obrigatoriamente!"));
+        escolhe(w.cbServidor, 1400);
+        w.actSalvarExecute();
+        QVERIFY(w.salvo());
+        QVERIFY(!w.pnlDados->isEnabled());
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = 12 "
+                                               "AND CODUSUARIO = 1400 AND CODPROCEDIMENTO = 40301010"))
+                     .toInt(),
+                 1);
+
+        // A row found through the read-only view is edited in the table.
+        w.Query.close();
+        w.Query.setSql(QStringLiteral("SELECT CODREMESSA, CODUSUARIO, CODPROCEDIMENTO, NOME, DESREMESSA, "
+                                      "DESPROCEDIMENTO FROM RECH_VW_REMESSASPROCEDIMENTOS WHERE CODREMESSA = 12"));
+        w.Query.open();
+        QCOMPARE(w.Query.asString(QStringLiteral("NOME")), QStringLiteral("MARIA SEM PROCEDIMENTO"));
+        w.actEditarExecute();
+        QVERIFY(w.Query.sql().contains(QStringLiteral("FROM RECH_REMESSASPROCEDIMENTOS")));
+        escolhe(w.cbProcedimento, 40302040);
+        w.actSalvarExecute();
+        QVERIFY(w.salvo());
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT CODPROCEDIMENTO FROM RECH_REMESSASPROCEDIMENTOS "
+                                               "WHERE CODREMESSA = 12")).toInt(),
+                 40302040);
+        QCOMPARE(w.Query.value(QStringLiteral("CODPROCEDIMENTO")).toInt(), 40302040);
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = 12"));
+        QVERIFY(!env.dm->conexao().emTransacao());
+    }
+
+    void grupoDeProcedimentos()
+    {
+        TFormCadProcedimentosGrupos w;
+        w.ativacao();
+        const int antes = w.Query.recordCount();
+        w.actNovoExecute();
+        w.actSalvarExecute();
+        QCOMPARE(dialogos->ultimaMensagem(), QStringLiteral("O campo DESCRICAO deve ser preenchido obrigatoriamente!"));
+        w.edDescricao->setText(QStringLiteral("IMAGEM"));
+        w.actSalvarExecute();
+        QVERIFY(w.salvo());
+        QCOMPARE(w.Query.recordCount(), antes + 1);
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_PROCEDIMENTOSGRUPOS WHERE DESCRICAO = 'IMAGEM'"));
+    }
+
     void novoProcedimentoPropoeOPrimeiroGrupo()
     {
         TFormCadProcedimentos w;

@@ -307,6 +307,8 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
 
         // The rows stream through a cursor of this transaction; at most one batch of
         // them is held here, whatever the size of the remittance.
+        // Every row is read: plan for the whole result, not for the first rows.
+        m_con.executaDireto(S("SET LOCAL cursor_tuple_fraction = 1.0"));
         QString sql = sqlLinhas();
         sql.replace(S(":CODREMESSA"), QString::number(codRemessa));
         m_con.executaDireto(S("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, sql));

@@ -5,6 +5,7 @@
 #include "platform/dialogs/dialogos.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -82,12 +83,23 @@ std::optional<UsuarioLogin> Login::verificaUsuario(const QString &matricula, con
     const int numero = matricula.toInt(&ok);
     if (!ok)
         return std::nullopt;
-    QSqlQuery q = m_con.executa(QStringLiteral("SELECT A.CODUSUARIO, A.NOME, A.NUMMATRIC, A.SENHA, B.CODUNIDADE "
-                                               "FROM ZENT_USUARIOS A, ZENT_SERVIDORES B "
-                                               "WHERE A.CODUSUARIO = B.CODSERVIDOR "
-                                               "AND A.NUMMATRIC = :pNUMMATRICULA AND A.SENHA = :pSENHA"),
-                                {{p("pNUMMATRICULA"), numero}, {p("pSENHA"), digest(senha)}});
-    if (!q.next())
+    // The stored digest is read and compared here: the typed password's digest never
+    // travels to the server, where a statement log could keep it.
+    auto q = m_con.executa(QStringLiteral("SELECT A.CODUSUARIO, A.NOME, A.NUMMATRIC, A.SENHA, B.CODUNIDADE "
+                                          "FROM ZENT_USUARIOS A JOIN ZENT_SERVIDORES B ON A.CODUSUARIO = B.CODSERVIDOR "
+                                          "WHERE A.NUMMATRIC = :pNUMMATRICULA ORDER BY A.CODUSUARIO"),
+                           {{p("pNUMMATRICULA"), numero}});
+    const QByteArray digitado = digest(senha).toLatin1();
+    bool achou = false;
+    while (!achou && q.next()) {
+        const QByteArray gravado = q.value(3).toString().toLatin1();
+        // Compared in full whatever the first difference, so timing tells nothing.
+        unsigned char diferenca = gravado.size() == digitado.size() ? 0 : 1;
+        for (qsizetype i = 0; i < std::min(gravado.size(), digitado.size()); ++i)
+            diferenca |= static_cast<unsigned char>(gravado[i] ^ digitado[i]);
+        achou = diferenca == 0;
+    }
+    if (!achou)
         return std::nullopt;
     UsuarioLogin u;
     u.codUsuario = q.value(0).toInt();
@@ -100,7 +112,7 @@ std::optional<UsuarioLogin> Login::verificaUsuario(const QString &matricula, con
 
 std::optional<Autorizacao> Login::verificaAutorizacao(int codUsuario, const QString &executavel)
 {
-    QSqlQuery q = m_con.executa(
+    auto q = m_con.executa(
         QStringLiteral("SELECT A.*, B.VERSAO FROM ZENT_AUTAPLICACOES A,ZENT_APLICACOES B WHERE A.CODAPLICACAO = "
                        "B.CODAPLICACAO AND A.CODUSUARIO = :pCODUSUARIO AND UPPER(B.EXECUTAVEL) = UPPER(:pEXECUTAVEL)"),
         {{p("pCODUSUARIO"), codUsuario}, {p("pEXECUTAVEL"), executavel}});
@@ -117,7 +129,7 @@ std::optional<Autorizacao> Login::verificaAutorizacao(int codUsuario, const QStr
 
 QList<int> Login::cursosDoUsuario(int codUsuario)
 {
-    QSqlQuery q = m_con.executa(
+    auto q = m_con.executa(
         QStringLiteral("SELECT VORA_CURSOS.CODCURSO FROM VORA_CURSOS, VORA_DEPARTAMENTOS WHERE "
                        "VORA_CURSOS.CODDEPARTAMENTO = VORA_DEPARTAMENTOS.CODDEPARTAMENTO AND "
                        "((VORA_DEPARTAMENTOS.CODCHEFE =:CODUSUARIO) OR (VORA_DEPARTAMENTOS.CODCOORDENADOR=:CODUSUARIO1)) "
@@ -131,7 +143,7 @@ QList<int> Login::cursosDoUsuario(int codUsuario)
 
 void Login::gravaSenha(int codUsuario, const QString &digestAtual, const QString &novaSenha)
 {
-    QSqlQuery q = m_con.executa(
+    auto q = m_con.executa(
         QStringLiteral("UPDATE ZENT_USUARIOS SET SENHA = :pNOVA WHERE CODUSUARIO = :pCODUSUARIO AND SENHA = :pSENHA"),
         {{p("pNOVA"), digest(novaSenha)}, {p("pCODUSUARIO"), codUsuario}, {p("pSENHA"), digestAtual}});
     if (q.numRowsAffected() == 0)
@@ -143,7 +155,7 @@ bool Login::IniciaUsoAplicacao(int usuario, int aplicacao, const QString &maquin
     const QVariantMap chave = {{p("pCODUSUARIO"), usuario},
                                {p("pCODAPLICACAO"), aplicacao},
                                {p("pNOMEMAQUIMA"), maquinaGravada(maquina)}};
-    QSqlQuery q = m_con.executa(QStringLiteral("select * from ZENT_AUDITUSOS where CODUSUARIO = :pCODUSUARIO and "
+    auto q = m_con.executa(QStringLiteral("select * from ZENT_AUDITUSOS where CODUSUARIO = :pCODUSUARIO and "
                                                "CODAPLICACAO = :pCODAPLICACAO and MAQUINA = :pNOMEMAQUIMA"),
                                 chave);
     if (q.next()) {

@@ -210,6 +210,14 @@ void TForm_Principal::changeEvent(QEvent *e)
 void TForm_Principal::closeEvent(QCloseEvent *e)
 {
     if (!m_finalizado) {
+        // Document windows close first, each with its own question; a Cancel in any of
+        // them keeps the program and every window open.
+        for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+            if (!sub->close()) {
+                e->ignore();
+                return;
+            }
+        }
         m_finalizado = true;
         const Sessao &s = sessao();
         protege([&s] { FinalizaUsoAplicacao(s.CodUsuario, s.CodAplicacao, s.Maquina); });

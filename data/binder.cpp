@@ -2,8 +2,11 @@
 
 #include "data/dataset.h"
 #include "data/dberro.h"
+#include "platform/decimal/decimal.h"
 #include "platform/dialogs/dialogos.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -17,17 +20,23 @@ namespace rh {
 
 namespace {
 
-// Turns letters into capitals as they are typed (cursor kept).
-class ValidadorMaiusculas : public QValidator
+// Letters change case as they are typed (cursor kept).
+class ValidadorCaixa : public QValidator
 {
 public:
-    using QValidator::QValidator;
+    ValidadorCaixa(bool maiusculas, QObject *parent) : QValidator(parent), m_maiusculas(maiusculas) {}
     State validate(QString &input, int &) const override
     {
-        input = input.toUpper();
+        input = m_maiusculas ? input.toUpper() : input.toLower();
         return Acceptable;
     }
+
+private:
+    bool m_maiusculas;
 };
+
+// Marks the extra item holding a stored value that is not among the list's items.
+constexpr int kForaDaLista = Qt::UserRole + 41;
 
 bool ehInteiro(const Field &f)
 {
@@ -49,45 +58,81 @@ const QString &mascaraVazia()
     return s;
 }
 
-// Numbers are shown raw (no grouping) so that what is shown is what is written back.
 QString textoDoCampo(const DataSet &ds, const QString &campo)
 {
     const QVariant v = ds.value(campo);
     if (v.isNull())
         return {};
     const Field &f = ds.field(campo);
+    if (f.isNumber() && !ehInteiro(f)) {
+        if (const auto d = Decimal::deVariant(v))
+            return d->textoBr(f.scale >= 0 && f.scale >= d->escala() ? f.scale : -1);
+    }
     if (f.isNumber())
         return v.toString();
     return ds.asString(campo);
 }
 
-QVariant valorDeTexto(const Field &f, const QString &t)
+// The field value of a typed text; ok=false when the text is not a value of the field.
+QVariant valorDeTexto(const Field &f, const QString &t, bool *ok)
 {
-    if (t.isEmpty())
+    *ok = true;
+    if (t.trimmed().isEmpty())
         return {};
     if (ehInteiro(f)) {
-        bool ok = false;
-        const qlonglong n = t.toLongLong(&ok);
-        // Out of range for the column: the database refuses it with its own text.
-        return ok ? QVariant(n) : QVariant(t);
+        const qlonglong n = t.trimmed().toLongLong(ok);
+        return *ok ? QVariant(n) : QVariant();
     }
     if (f.isNumber()) {
-        QString s = t;
-        s.remove(QLatin1Char('.'));
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-        return s; // exact decimal text
+        const auto d = Decimal::deTextoBr(t);
+        *ok = d.has_value();
+        return d ? QVariant::fromValue(*d) : QVariant();
     }
     return t;
 }
 
-bool iguaisComoTexto(const QVariant &a, const QVariant &b)
+QDate comoData(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+bool iguaisComoValor(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
+    const QMetaType dec = QMetaType::fromType<Decimal>();
+    if (a.metaType() == dec || b.metaType() == dec) {
+        const auto da = Decimal::deVariant(a), db = Decimal::deVariant(b);
+        return da && db && *da == *db;
+    }
     return a.toString() == b.toString();
 }
 
+// Selects the item holding `v`, adding a marked extra item when no item holds it.
+void mostraNaLista(QComboBox *w, const QVariant &v, const QString &textoExtra)
+{
+    for (int i = w->count() - 1; i >= 0; --i) {
+        if (w->itemData(i, kForaDaLista).toBool())
+            w->removeItem(i);
+    }
+    if (v.isNull()) {
+        w->setCurrentIndex(-1);
+        return;
+    }
+    for (int i = 0; i < w->count(); ++i) {
+        if (iguaisComoValor(w->itemData(i), v)) {
+            w->setCurrentIndex(i);
+            return;
+        }
+    }
+    w->addItem(textoExtra + Binder::marcaForaDaLista(), v);
+    w->setItemData(w->count() - 1, true, kForaDaLista);
+    w->setCurrentIndex(w->count() - 1);
+}
+
 } // namespace
+
+QString Binder::marcaForaDaLista() { return QStringLiteral(" (fora da lista)"); }
 
 Binder::Binder(DataSet &ds, QObject *parent) : QObject(parent), m_ds(&ds)
 {
@@ -95,6 +140,10 @@ Binder::Binder(DataSet &ds, QObject *parent) : QObject(parent), m_ds(&ds)
     connect(m_ds, &DataSet::linhaAtualMudou, this, [this] { carregaTodos(); });
     connect(m_ds, &DataSet::afterOpen, this, [this] { carregaTodos(); });
     connect(m_ds, &DataSet::afterCancel, this, [this] { carregaTodos(); });
+    connect(m_ds, &DataSet::afterPost, this, [this] {
+        for (auto &l : m_ligacoes)
+            l->editado = false;
+    });
     connect(m_ds, &DataSet::valorMudou, this, [this](const QString &campo) {
         if (m_gravando)
             return;
@@ -103,19 +152,14 @@ Binder::Binder(DataSet &ds, QObject *parent) : QObject(parent), m_ds(&ds)
                 protege([&] { carrega(*l); });
         }
     });
-    // Pending text reaches the row before every post, whoever posts.
-    connect(m_ds, &DataSet::beforePost, this, [this] {
-        for (auto &l : m_ligacoes)
-            protege([&] {
-                if (l->widget)
-                    l->grava(false);
-            });
-    });
+    // Pending text reaches the row before every post, whoever posts; a refused text
+    // stops the post.
+    m_ds->adicionaAntesDePostar(this, [this] { antesDePostar(); });
 }
 
 Binder::~Binder() = default;
 
-Binder::Ligacao &Binder::adiciona(QWidget *w, const QString &campo)
+Binder::Ligacao &Binder::adiciona(QObject *w, const QString &campo)
 {
     auto l = std::make_unique<Ligacao>();
     l->widget = w;
@@ -124,10 +168,20 @@ Binder::Ligacao &Binder::adiciona(QWidget *w, const QString &campo)
     return *m_ligacoes.back();
 }
 
+bool Binder::editado(QWidget *w) const
+{
+    for (const auto &l : m_ligacoes) {
+        if (l->widget == w)
+            return l->editado;
+    }
+    return false;
+}
+
 void Binder::aoMudarWidget(Ligacao *l)
 {
     if (m_carregando || !m_ds->editando() || !l->widget)
         return;
+    l->editado = true;
     protege([&] { l->grava(false); });
 }
 
@@ -157,6 +211,7 @@ void Binder::carrega(Ligacao &l)
         throw;
     }
     m_carregando = antes;
+    l.editado = false;
     const bool editavel = m_ds->editando() && !(m_ds->hasField(l.campo) && m_ds->field(l.campo).readOnly);
     l.habilita(editavel);
 }
@@ -182,34 +237,50 @@ void Binder::gravaTodos()
     if (!m_ds->editando())
         return;
     for (auto &l : m_ligacoes) {
-        if (l->widget)
+        if (l->widget && l->editado)
             l->grava(true);
     }
 }
 
+void Binder::antesDePostar() { gravaTodos(); }
+
 QLineEdit *Binder::texto(QLineEdit *w, const QString &campo, Caixa caixa)
 {
     Ligacao &l = adiciona(w, campo);
-    if (caixa == Caixa::Maiusculas)
-        w->setValidator(new ValidadorMaiusculas(w));
+    if (caixa != Caixa::Normal)
+        w->setValidator(new ValidadorCaixa(caixa == Caixa::Maiusculas, w));
     const QString nome = l.campo;
     l.carrega = [this, w, nome] {
         if (!m_ds->hasField(nome))
             return;
         const Field &f = m_ds->field(nome);
         w->setMaxLength(f.size > 0 && f.type == QMetaType::QString ? f.size : 32767);
-        if (ehInteiro(f) && !w->validator())
-            w->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), w));
+        if (!w->validator()) {
+            if (ehInteiro(f))
+                w->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), w));
+            else if (f.isNumber())
+                w->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[\\d.]*,?\\d*")), w));
+        }
+        if (f.isNumber())
+            w->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const QString t = m_ds->isOpen() ? textoDoCampo(*m_ds, nome) : QString();
         if (w->text() != t)
             w->setText(t);
     };
-    l.grava = [this, w, nome](bool) {
+    l.grava = [this, w, nome](bool estrito) {
         if (!m_ds->editando())
             return;
         const Field &f = m_ds->field(nome);
-        const QVariant v = valorDeTexto(f, w->text());
-        if (iguaisComoTexto(v, m_ds->value(nome)))
+        bool ok = true;
+        const QVariant v = valorDeTexto(f, w->text(), &ok);
+        if (!ok) {
+            // While typing, a partial number is not written; before a post it is refused.
+            if (estrito)
+                throw ErroValidacao(QStringLiteral("'%1' não é um valor válido para %2.").arg(w->text(), f.title));
+            return;
+        }
+        if (iguaisComoValor(v, m_ds->value(nome)))
             return;
         escreve(nome, v);
     };
@@ -242,7 +313,7 @@ QLineEdit *Binder::data(QLineEdit *w, const QString &campo)
         const QVariant v = m_ds->isOpen() && m_ds->hasField(nome) ? m_ds->value(nome) : QVariant();
         QString t = mascaraVazia();
         if (!v.isNull()) {
-            const QDate d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+            const QDate d = comoData(v);
             if (d.isValid())
                 t = d.toString(QStringLiteral("dd/MM/yyyy"));
         }
@@ -253,25 +324,19 @@ QLineEdit *Binder::data(QLineEdit *w, const QString &campo)
         if (!m_ds->editando())
             return;
         bool ok = false;
-        QVariant v = valorDeData(w->displayText(), &ok);
+        const QVariant v = valorDeData(w->displayText(), &ok);
         if (!ok) {
             // While typing, an incomplete date is not written; before a post it is refused.
             if (estrito)
                 throw ErroValidacao(QStringLiteral("'%1' não é uma data válida.").arg(w->displayText()));
             return;
         }
-        const Field &f = m_ds->field(nome);
-        if (!v.isNull() && f.type == QMetaType::QDateTime)
-            v = QDateTime(v.toDate(), QTime(0, 0));
         const QVariant atual = m_ds->value(nome);
         if (atual.isNull() && v.isNull())
             return;
-        if (!atual.isNull() && !v.isNull()) {
-            const QDate da = atual.metaType().id() == QMetaType::QDateTime ? atual.toDateTime().date() : atual.toDate();
-            if (da == (v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate()))
-                return; // the time of day a stored value may carry is kept
-        }
-        escreve(nome, v);
+        if (!atual.isNull() && !v.isNull() && comoData(atual) == v.toDate())
+            return; // the time of day a stored value may carry is kept
+        escreve(nome, v); // a day; the data set makes it the column's kind
     };
     l.habilita = [w](bool e) { w->setReadOnly(!e); };
     Ligacao *pl = &l;
@@ -280,85 +345,116 @@ QLineEdit *Binder::data(QLineEdit *w, const QString &campo)
     return w;
 }
 
-QComboBox *Binder::lookup(QComboBox *w, const QString &campo, DataSet &lista, const QString &campoChave,
-                          const QString &campoTexto)
+QComboBox *Binder::lista(QComboBox *w, const QString &campo, std::function<void()> preenche)
 {
     Ligacao &l = adiciona(w, campo);
     w->setEditable(false);
     const QString nome = l.campo;
-    DataSet *pl = &lista;
-    auto preenche = [this, w, pl, campoChave, campoTexto] {
+    {
         const bool antes = m_carregando;
         m_carregando = true;
-        w->clear();
-        if (pl->isOpen()) {
-            for (int r = 0; r < pl->recordCount(); ++r)
-                w->addItem(pl->value(r, campoTexto).toString(), pl->value(r, campoChave));
-        }
+        preenche();
         m_carregando = antes;
-    };
-    preenche();
+    }
     l.carrega = [this, w, nome] {
         const QVariant v = m_ds->isOpen() && m_ds->hasField(nome) ? m_ds->value(nome) : QVariant();
-        int idx = -1;
-        if (!v.isNull()) {
-            for (int i = 0; i < w->count(); ++i) {
-                if (iguaisComoTexto(w->itemData(i), v)) {
-                    idx = i;
-                    break;
-                }
-            }
-        }
-        w->setCurrentIndex(idx);
+        mostraNaLista(w, v, v.toString());
     };
     l.grava = [this, w, nome](bool) {
         if (!m_ds->editando())
             return;
         const QVariant v = w->currentIndex() >= 0 ? w->currentData() : QVariant();
-        if (iguaisComoTexto(v, m_ds->value(nome)))
+        if (iguaisComoValor(v, m_ds->value(nome)))
             return;
         escreve(nome, v);
     };
     l.habilita = [w](bool e) { w->setEnabled(e); };
     Ligacao *lig = &l;
-    connect(pl, &DataSet::afterOpen, this, [this, preenche, lig] {
-        preenche();
-        protege([&] { carrega(*lig); });
-    });
     connect(w, &QComboBox::currentIndexChanged, this, [this, lig] { aoMudarWidget(lig); });
     carrega(l);
     return w;
 }
 
-QComboBox *Binder::fixo(QComboBox *w, const QString &campo, const QStringList &itens)
+QComboBox *Binder::lookup(QComboBox *w, const QString &campo, DataSet &lista, const QString &campoChave,
+                          const QString &campoTexto)
 {
-    Ligacao &l = adiciona(w, campo);
-    w->setEditable(false);
-    {
+    DataSet *pl = &lista;
+    auto preenche = [w, pl, campoChave, campoTexto] {
+        w->clear();
+        if (pl->isOpen()) {
+            for (int r = 0; r < pl->recordCount(); ++r)
+                w->addItem(pl->value(r, campoTexto).toString(), pl->value(r, campoChave));
+        }
+    };
+    this->lista(w, campo, preenche);
+    Ligacao *lig = m_ligacoes.back().get();
+    connect(pl, &DataSet::afterOpen, this, [this, preenche, lig] {
         const bool antes = m_carregando;
         m_carregando = true;
-        w->clear();
-        w->addItems(itens);
+        preenche();
         m_carregando = antes;
-    }
+        protege([&] { carrega(*lig); });
+    });
+    return w;
+}
+
+QComboBox *Binder::fixo(QComboBox *w, const QString &campo, const QStringList &itens)
+{
+    return lista(w, campo, [w, itens] {
+        w->clear();
+        for (const QString &i : itens)
+            w->addItem(i, i);
+    });
+}
+
+QComboBox *Binder::codigos(QComboBox *w, const QString &campo, const QList<Item> &itens)
+{
+    return lista(w, campo, [w, itens] {
+        w->clear();
+        for (const Item &i : itens)
+            w->addItem(i.first, i.second);
+    });
+}
+
+QButtonGroup *Binder::radio(QButtonGroup *g, const QString &campo, const QList<QVariant> &codigos)
+{
+    Ligacao &l = adiciona(g, campo);
     const QString nome = l.campo;
-    l.carrega = [this, w, nome] {
+    l.carrega = [this, g, nome, codigos] {
         const QVariant v = m_ds->isOpen() && m_ds->hasField(nome) ? m_ds->value(nome) : QVariant();
-        w->setCurrentIndex(v.isNull() ? -1 : w->findText(v.toString()));
+        int id = -1;
+        for (int i = 0; i < codigos.size() && !v.isNull(); ++i) {
+            if (iguaisComoValor(codigos[i], v))
+                id = i;
+        }
+        // A value none of the buttons stores leaves them all clear (and is kept).
+        const bool exclusivo = g->exclusive();
+        g->setExclusive(false);
+        for (QAbstractButton *b : g->buttons())
+            b->setChecked(g->id(b) == id);
+        g->setExclusive(exclusivo);
     };
-    l.grava = [this, w, nome](bool) {
+    l.grava = [this, g, nome, codigos](bool) {
         if (!m_ds->editando())
             return;
-        const QVariant v = w->currentIndex() >= 0 ? QVariant(w->currentText()) : QVariant();
-        if (iguaisComoTexto(v, m_ds->value(nome)))
+        const int id = g->checkedId();
+        if (id < 0 || id >= codigos.size())
             return;
-        escreve(nome, v);
+        if (iguaisComoValor(codigos[id], m_ds->value(nome)))
+            return;
+        escreve(nome, codigos[id]);
     };
-    l.habilita = [w](bool e) { w->setEnabled(e); };
+    l.habilita = [g](bool e) {
+        for (QAbstractButton *b : g->buttons())
+            b->setEnabled(e);
+    };
     Ligacao *lig = &l;
-    connect(w, &QComboBox::currentIndexChanged, this, [this, lig] { aoMudarWidget(lig); });
+    connect(g, &QButtonGroup::idToggled, this, [this, lig](int, bool marcado) {
+        if (marcado)
+            aoMudarWidget(lig);
+    });
     carrega(l);
-    return w;
+    return g;
 }
 
 QCheckBox *Binder::marca(QCheckBox *w, const QString &campo, const QVariant &marcado, const QVariant &desmarcado)
@@ -367,13 +463,13 @@ QCheckBox *Binder::marca(QCheckBox *w, const QString &campo, const QVariant &mar
     const QString nome = l.campo;
     l.carrega = [this, w, nome, marcado] {
         const QVariant v = m_ds->isOpen() && m_ds->hasField(nome) ? m_ds->value(nome) : QVariant();
-        w->setChecked(!v.isNull() && iguaisComoTexto(v, marcado));
+        w->setChecked(!v.isNull() && iguaisComoValor(v, marcado));
     };
     l.grava = [this, w, nome, marcado, desmarcado](bool) {
         if (!m_ds->editando())
             return;
         const QVariant v = w->isChecked() ? marcado : desmarcado;
-        if (iguaisComoTexto(v, m_ds->value(nome)))
+        if (iguaisComoValor(v, m_ds->value(nome)))
             return;
         escreve(nome, v);
     };
@@ -393,15 +489,21 @@ QPlainTextEdit *Binder::memo(QPlainTextEdit *w, const QString &campo)
         if (w->toPlainText() != t)
             w->setPlainText(t);
     };
-    l.grava = [this, w, nome](bool) {
+    l.grava = [this, w, nome](bool estrito) {
         if (!m_ds->editando())
             return;
-        QString t = w->toPlainText();
+        const QString t = w->toPlainText();
         const Field &f = m_ds->field(nome);
-        if (f.size > 0 && f.type == QMetaType::QString && t.size() > f.size)
-            t.truncate(f.size);
+        if (f.size > 0 && f.type == QMetaType::QString && t.size() > f.size) {
+            if (estrito)
+                throw ErroValidacao(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (há %3).")
+                                        .arg(f.title)
+                                        .arg(f.size)
+                                        .arg(t.size()));
+            return;
+        }
         const QVariant v = t.isEmpty() ? QVariant() : QVariant(t);
-        if (iguaisComoTexto(v, m_ds->value(nome)))
+        if (iguaisComoValor(v, m_ds->value(nome)))
             return;
         escreve(nome, v);
     };

@@ -5,6 +5,12 @@
 // DataSet is inserting or editing, and writes its text back to the field when it
 // changes and again before every post (programmatic edits produce no focus change,
 // so focus is never what triggers a write). Empty texts become NULL.
+//
+// Nothing the user did not change is written: a widget writes back only once the user
+// (or the window's code, through the widget) changed it since the row was shown. A
+// stored value that is not among a drop-down's items is kept and shown, marked, and
+// replaced only when another item is picked. Numerics are shown and typed in the
+// Brazilian form ("5.000,00") and held as exact decimals; dates are days (QDate).
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -13,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -27,7 +34,11 @@ class Binder : public QObject
 {
     Q_OBJECT
 public:
-    enum class Caixa { Normal, Maiusculas };
+    enum class Caixa { Normal, Maiusculas, Minusculas };
+    // An item of a fixed list: the text shown and the code stored.
+    using Item = QPair<QString, QVariant>;
+    // Text shown after a stored value that is not among the items of a drop-down.
+    static QString marcaForaDaLista();
 
     explicit Binder(DataSet &ds, QObject *parent = nullptr);
     ~Binder() override;
@@ -45,9 +56,14 @@ public:
                       const QString &campoTexto);
     // Drop-down of fixed items storing the chosen text.
     QComboBox *fixo(QComboBox *w, const QString &campo, const QStringList &itens);
+    // Drop-down of fixed items storing a code different from the text shown.
+    QComboBox *codigos(QComboBox *w, const QString &campo, const QList<Item> &itens);
+    // Radio buttons: the button with id i stores codigos[i].
+    QButtonGroup *radio(QButtonGroup *g, const QString &campo, const QList<QVariant> &codigos);
     // Check box storing one of two values.
     QCheckBox *marca(QCheckBox *w, const QString &campo, const QVariant &marcado, const QVariant &desmarcado);
-    // Multi-line text.
+    // Multi-line text. A text longer than the column is refused before the post with
+    // the field's title, never cut.
     QPlainTextEdit *memo(QPlainTextEdit *w, const QString &campo);
 
     // Writes every widget to its field (only while inserting or editing). Runs by
@@ -60,21 +76,26 @@ public:
     // Text of a date box as the field value: null for an empty mask, invalid QVariant
     // (with ok=false) for an incomplete or impossible date.
     static QVariant valorDeData(const QString &texto, bool *ok);
+    // Whether the user changed the widget since its row was shown.
+    bool editado(QWidget *w) const;
 
 private:
     struct Ligacao
     {
-        QPointer<QWidget> widget;
+        QPointer<QObject> widget;
         QString campo;
+        bool editado = false; // changed since the row was shown
         std::function<void()> carrega;          // field -> widget
         std::function<void(bool estrito)> grava; // widget -> field
         std::function<void(bool)> habilita;
     };
-    Ligacao &adiciona(QWidget *w, const QString &campo);
+    Ligacao &adiciona(QObject *w, const QString &campo);
+    QComboBox *lista(QComboBox *w, const QString &campo, std::function<void()> preenche);
     void aoMudarWidget(Ligacao *l);
     void aplicaEstado();
     void carrega(Ligacao &l);
     void escreve(const QString &campo, const QVariant &v);
+    void antesDePostar();
 
     DataSet *m_ds;
     std::vector<std::unique_ptr<Ligacao>> m_ligacoes;

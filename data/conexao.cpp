@@ -2,47 +2,27 @@
 
 #include "data/dberro.h"
 
-#include <QSqlError>
-#include <QDateTime>
-#include <QSqlRecord>
+#include <QDebug>
+#include <libpq-fe.h>
+#include <atomic>
+#include <vector>
 
 namespace rh {
 
 namespace {
 
-// Names of the :placeholders of a statement, skipping quoted text and ::casts.
-QStringList marcadores(const QString &sql)
+// More prepared statements than this and the oldest half is given back to the server.
+constexpr int kMaxPreparados = 400;
+
+QString semPrefixo(QString t)
 {
-    QStringList nomes;
-    QChar aspas;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!aspas.isNull()) {
-            if (c == aspas)
-                aspas = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            aspas = c;
-            continue;
-        }
-        if (c != QLatin1Char(':'))
-            continue;
-        if (i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char(':')) {
-            ++i;
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
-            ++j;
-        if (j > i + 1 && !sql.at(i + 1).isDigit()) {
-            const QString nome = sql.mid(i + 1, j - i - 1);
-            if (!nomes.contains(nome, Qt::CaseInsensitive))
-                nomes << nome;
-        }
-        i = j - 1;
+    t = t.trimmed();
+    for (const char *p : {"ERROR:", "FATAL:", "PANIC:", "ERRO:"}) {
+        const QString prefixo = QString::fromLatin1(p);
+        if (t.startsWith(prefixo))
+            return t.mid(prefixo.size()).trimmed();
     }
-    return nomes;
+    return t;
 }
 
 QVariant parametro(const QVariantMap &params, const QString &nome)
@@ -54,23 +34,34 @@ QVariant parametro(const QVariantMap &params, const QString &nome)
         if (p.key().compare(nome, Qt::CaseInsensitive) == 0)
             return p.value();
     }
-    return QVariant(QMetaType(QMetaType::QString));
+    return {};
 }
 
-// Date-times travel as plain text: the columns hold no time zone, and the driver
-// would otherwise send the workstation's offset along.
-QVariant paraEnvio(const QVariant &v)
+bool varios(const QString &sql)
 {
-    if (v.isNull())
-        return v;
-    switch (v.metaType().id()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return v;
+    // Statements separated by ';' cannot be prepared; a trailing ';' is harmless.
+    QString t = sql.trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t.chop(1);
+    QStringList nomes;
+    return pg::posicional(t, &nomes).contains(QLatin1Char(';'));
+}
+
+DbError erroDoServidor(pg_conn *c, pg_result *r, const QString &sql)
+{
+    QString texto, codigo;
+    if (r) {
+        texto = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+        codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
     }
+    const bool perdida = !c || PQstatus(c) == CONNECTION_BAD;
+    if (texto.isEmpty() && c)
+        texto = semPrefixo(QString::fromUtf8(PQerrorMessage(c)));
+    if (!codigo.isEmpty())
+        qWarning().noquote() << "rhdesk: SQLSTATE" << codigo << texto.left(200);
+    if (perdida)
+        return DbError::conexaoPerdida(texto, sql);
+    return DbError(texto.isEmpty() ? QStringLiteral("erro desconhecido do banco de dados") : texto, sql, codigo);
 }
 
 } // namespace
@@ -80,20 +71,22 @@ TransacaoGuard::TransacaoGuard(Conexao &c) : m_c(&c)
     if (!c.emTransacao()) {
         c.begin();
         m_iniciou = true;
+    } else {
+        m_savepoint = c.abreSavepoint();
     }
 }
 
 TransacaoGuard::TransacaoGuard(TransacaoGuard &&o) noexcept
-    : m_c(o.m_c), m_iniciou(o.m_iniciou), m_terminou(o.m_terminou)
+    : m_c(o.m_c), m_savepoint(o.m_savepoint), m_iniciou(o.m_iniciou), m_terminou(o.m_terminou)
 {
     o.m_terminou = true;
 }
 
 TransacaoGuard::~TransacaoGuard()
 {
-    if (m_iniciou && !m_terminou && m_c->emTransacao()) {
+    if (!m_terminou) {
         try {
-            m_c->rollback();
+            rollback();
         } catch (...) {
         }
     }
@@ -101,16 +94,24 @@ TransacaoGuard::~TransacaoGuard()
 
 void TransacaoGuard::commit()
 {
-    if (m_iniciou && !m_terminou)
-        m_c->commit();
+    if (m_terminou)
+        return;
     m_terminou = true;
+    if (m_iniciou)
+        m_c->commit();
+    else if (!m_savepoint.isEmpty())
+        m_c->liberaSavepoint(m_savepoint);
 }
 
 void TransacaoGuard::rollback()
 {
-    if (m_iniciou && !m_terminou)
-        m_c->rollback();
+    if (m_terminou)
+        return;
     m_terminou = true;
+    if (m_iniciou)
+        m_c->rollback();
+    else if (!m_savepoint.isEmpty())
+        m_c->voltaSavepoint(m_savepoint);
 }
 
 Conexao::Conexao(QSqlDatabase db) : m_db(db) {}
@@ -118,73 +119,129 @@ Conexao::Conexao(QSqlDatabase db) : m_db(db) {}
 void Conexao::setDb(QSqlDatabase db)
 {
     m_db = db;
+    m_conn = nullptr;
     m_emTransacao = false;
+    m_savepoints = 0;
     NivelTransacao = 0;
-    m_colunas.clear();
+    m_tabelas.clear();
+    m_preparados.clear();
 }
 
-QSqlQuery Conexao::executa(const QString &sql, const QVariantMap &params)
+pg_conn *Conexao::conn()
 {
+    pg_conn *c = pg::handle(m_db);
+    if (!c)
+        throw DbError::conexaoPerdida(QString(), QString());
+    if (c != m_conn) {
+        // A new session: nothing prepared on it yet.
+        m_conn = c;
+        m_preparados.clear();
+    }
+    return c;
+}
+
+pg::Resultado Conexao::roda(const QString &sql, const QVariantMap &params)
+{
+    pg_conn *c = conn();
+    auto it = m_preparados.find(sql);
+    if (it == m_preparados.end()) {
+        if (m_preparados.size() >= kMaxPreparados) {
+            QByteArray livra;
+            int n = 0;
+            for (auto p = m_preparados.begin(); p != m_preparados.end() && n < kMaxPreparados / 2; ++n)
+            {
+                livra += "DEALLOCATE " + p->nome + ";";
+                p = m_preparados.erase(p);
+            }
+            PQclear(PQexec(c, livra.constData()));
+        }
+        Preparado p;
+        const QString posicional = pg::posicional(sql, &p.nomes);
+        p.parametros = int(p.nomes.size());
+        // Names are unique in the process: several Conexao objects may share one session.
+        static std::atomic<int> sequencia{0};
+        p.nome = "rh_" + QByteArray::number(++sequencia);
+        ++m_contador;
+        PGresult *r = PQprepare(c, p.nome.constData(), posicional.toUtf8().constData(), p.parametros, nullptr);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            const DbError e = erroDoServidor(c, r, sql);
+            PQclear(r);
+            throw e;
+        }
+        PQclear(r);
+        it = m_preparados.insert(sql, p);
+    }
+    const Preparado &p = it.value();
+    std::vector<QByteArray> textos(size_t(p.parametros));
+    std::vector<const char *> valores(size_t(p.parametros), nullptr);
+    for (int i = 0; i < p.parametros; ++i) {
+        bool nulo = false;
+        textos[size_t(i)] = pg::paraTexto(parametro(params, p.nomes[i]), &nulo);
+        valores[size_t(i)] = nulo ? nullptr : textos[size_t(i)].constData();
+    }
+    ++m_contador;
+    PGresult *r = PQexecPrepared(c, p.nome.constData(), p.parametros, valores.data(), nullptr, nullptr, 0);
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        const DbError e = erroDoServidor(c, r, sql);
+        PQclear(r);
+        throw e;
+    }
+    return pg::Resultado(r);
+}
+
+pg::Resultado Conexao::executa(const QString &sql, const QVariantMap &params)
+{
+    if (varios(sql)) {
+        executaDireto(sql);
+        return {};
+    }
     const bool savepoint = m_emTransacao;
     if (savepoint)
         executaDireto(QStringLiteral("SAVEPOINT rh_sp"));
-    // Never forward-only: the driver then streams rows in single-row mode, which the
-    // next statement on this shared connection would silently cut short.
-    QSqlQuery q(m_db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    ++m_contador;
-    bool ok;
-    const QStringList nomes = marcadores(sql);
-    if (nomes.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        // Placeholders without a value are bound as NULL.
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QString &nome : nomes)
-                q.bindValue(QLatin1Char(':') + nome, paraEnvio(parametro(params, nome)));
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        const DbError erro = DbError::de(q.lastError(), sql);
-        if (savepoint) {
+    try {
+        pg::Resultado r = roda(sql, params);
+        if (savepoint)
+            executaDireto(QStringLiteral("RELEASE SAVEPOINT rh_sp"));
+        return r;
+    } catch (const DbError &e) {
+        if (savepoint && !e.perdida()) {
             try {
-                executaDireto(QStringLiteral("ROLLBACK TO SAVEPOINT rh_sp"));
-                executaDireto(QStringLiteral("RELEASE SAVEPOINT rh_sp"));
+                executaDireto(QStringLiteral("ROLLBACK TO SAVEPOINT rh_sp; RELEASE SAVEPOINT rh_sp"));
             } catch (...) {
             }
         }
-        q = QSqlQuery(); // freed only now that the transaction is usable again
-        throw erro;
+        throw;
     }
-    if (savepoint)
-        executaDireto(QStringLiteral("RELEASE SAVEPOINT rh_sp"));
-    return q;
 }
 
 QVariant Conexao::valor(const QString &sql, const QVariantMap &params)
 {
-    QSqlQuery q = executa(sql, params);
+    pg::Resultado q = executa(sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
 void Conexao::executaDireto(const QString &sql)
 {
-    QSqlQuery q(m_db);
+    pg_conn *c = conn();
     ++m_contador;
-    if (!q.exec(sql))
-        throw DbError::de(q.lastError(), sql);
+    PGresult *r = PQexec(c, sql.toUtf8().constData());
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        const DbError e = erroDoServidor(c, r, sql);
+        PQclear(r);
+        throw e;
+    }
+    PQclear(r);
 }
 
 void Conexao::begin()
 {
     if (m_emTransacao)
         return;
-    if (!m_db.transaction())
-        throw DbError::de(m_db.lastError(), QStringLiteral("BEGIN"));
-    ++m_contador;
+    executaDireto(QStringLiteral("BEGIN"));
     m_emTransacao = true;
+    m_savepoints = 0;
 }
 
 void Conexao::commit()
@@ -192,11 +249,15 @@ void Conexao::commit()
     if (!m_emTransacao)
         return;
     m_emTransacao = false;
-    ++m_contador;
-    if (!m_db.commit()) {
-        const QSqlError e = m_db.lastError();
-        m_db.rollback();
-        throw DbError::de(e, QStringLiteral("COMMIT"));
+    m_savepoints = 0;
+    try {
+        // A deferred rule checked at COMMIT refuses here; the server has then ended the
+        // transaction already.
+        executaDireto(QStringLiteral("COMMIT"));
+    } catch (const DbError &) {
+        if (m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+            PQclear(PQexec(m_conn, "ROLLBACK"));
+        throw;
     }
 }
 
@@ -205,9 +266,31 @@ void Conexao::rollback()
     if (!m_emTransacao)
         return;
     m_emTransacao = false;
-    ++m_contador;
-    if (!m_db.rollback())
-        throw DbError::de(m_db.lastError(), QStringLiteral("ROLLBACK"));
+    m_savepoints = 0;
+    executaDireto(QStringLiteral("ROLLBACK"));
+}
+
+QByteArray Conexao::abreSavepoint()
+{
+    const QByteArray nome = "rh_g" + QByteArray::number(++m_savepoints);
+    executaDireto(QString::fromLatin1("SAVEPOINT " + nome));
+    return nome;
+}
+
+void Conexao::liberaSavepoint(const QByteArray &nome)
+{
+    if (!m_emTransacao)
+        return;
+    --m_savepoints;
+    executaDireto(QString::fromLatin1("RELEASE SAVEPOINT " + nome));
+}
+
+void Conexao::voltaSavepoint(const QByteArray &nome)
+{
+    if (!m_emTransacao)
+        return;
+    --m_savepoints;
+    executaDireto(QString::fromLatin1("ROLLBACK TO SAVEPOINT " + nome + "; RELEASE SAVEPOINT " + nome));
 }
 
 void Conexao::entraEdicao()
@@ -231,20 +314,27 @@ void Conexao::saiEdicao(bool confirma)
         --NivelTransacao;
 }
 
-QSet<QString> Conexao::colunasDaTabela(const QString &tabela)
+const Conexao::Tabela &Conexao::tabela(const QString &nome)
 {
-    const QString chave = tabela.toUpper();
-    auto it = m_colunas.constFind(chave);
-    if (it != m_colunas.constEnd())
+    const QString chave = nome.toUpper();
+    auto it = m_tabelas.constFind(chave);
+    if (it != m_tabelas.constEnd())
         return it.value();
-    QSet<QString> cols;
-    QSqlQuery q = executa(QStringLiteral("SELECT upper(column_name) FROM information_schema.columns "
-                                         "WHERE table_schema = current_schema() AND table_name = lower(:t)"),
-                          {{QStringLiteral("t"), tabela}});
-    while (q.next())
-        cols.insert(q.value(0).toString());
-    m_colunas.insert(chave, cols);
-    return cols;
+    Tabela t;
+    pg::Resultado q = executa(QStringLiteral("SELECT c.oid, upper(a.attname) FROM pg_class c "
+                                             "JOIN pg_attribute a ON a.attrelid = c.oid "
+                                             "WHERE c.oid = to_regclass(lower(:t)) AND a.attnum > 0 "
+                                             "AND NOT a.attisdropped"),
+                              {{QStringLiteral("t"), nome}});
+    while (q.next()) {
+        t.oid = q.value(0).toUInt();
+        t.colunas.insert(q.value(1).toString());
+    }
+    return *m_tabelas.insert(chave, t);
 }
+
+QSet<QString> Conexao::colunasDaTabela(const QString &nome) { return tabela(nome).colunas; }
+
+unsigned Conexao::oidDaTabela(const QString &nome) { return tabela(nome).oid; }
 
 } // namespace rh

@@ -2,17 +2,22 @@
 // A database connection with the transaction state tracked by the program itself
 // (Qt cannot tell whether a transaction is open) and the nesting level of the
 // editing windows.
+#include "platform/pg/pg.h"
+
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariantMap>
+
+struct pg_conn;
 
 namespace rh {
 
 class Conexao;
 
-// Begins a transaction only when none is open; commits or rolls back only what it began.
+// Begins a transaction when none is open and commits or rolls back only what it began.
+// Taken inside an open transaction it spans its statements with a savepoint instead, so
+// a change of several statements is all or nothing inside another window's edit too.
 class TransacaoGuard
 {
 public:
@@ -27,6 +32,7 @@ public:
 
 private:
     Conexao *m_c;
+    QByteArray m_savepoint; // when taken inside an open transaction
     bool m_iniciou = false;
     bool m_terminou = false;
 };
@@ -38,14 +44,21 @@ public:
     QSqlDatabase db() const { return m_db; }
     void setDb(QSqlDatabase db);
 
-    // Prepares and runs a statement with named parameters (:name). Inside an open
-    // transaction it runs under a savepoint, so a refused statement leaves the rest
-    // of the transaction intact, as on the institution's former server. Throws DbError.
-    QSqlQuery executa(const QString &sql, const QVariantMap &params = {});
+    // Runs a statement with named parameters (:name), prepared once per connection and
+    // reused. Inside an open transaction it runs under a savepoint, so a refused statement
+    // leaves the rest of the transaction intact, as on the institution's former server.
+    // Throws DbError.
+    pg::Resultado executa(const QString &sql, const QVariantMap &params = {});
     // Runs and returns the first column of the first row (null when there is none).
     QVariant valor(const QString &sql, const QVariantMap &params = {});
-    // Runs a statement without parameters and without preparing it.
+    // Runs a statement (or several separated by ';') without parameters and without
+    // preparing it.
     void executaDireto(const QString &sql);
+
+    // Savepoints of the transaction guards, innermost last.
+    QByteArray abreSavepoint();
+    void liberaSavepoint(const QByteArray &nome);
+    void voltaSavepoint(const QByteArray &nome);
 
     bool emTransacao() const { return m_emTransacao; }
     void begin();
@@ -67,11 +80,33 @@ public:
     // Number of statements sent since creation (diagnostics and tests).
     int contador() const { return m_contador; }
 
+    // Object id of a table (0 when it does not exist), cached with its columns.
+    unsigned oidDaTabela(const QString &tabela);
+
 private:
+    struct Preparado
+    {
+        QByteArray nome;
+        int parametros = 0;
+        QStringList nomes;
+    };
+    struct Tabela
+    {
+        unsigned oid = 0;
+        QSet<QString> colunas;
+    };
+    pg_conn *conn();
+    const Tabela &tabela(const QString &nome);
+    pg::Resultado roda(const QString &sql, const QVariantMap &params);
+
     QSqlDatabase m_db;
+    pg_conn *m_conn = nullptr;
     bool m_emTransacao = false;
     int m_contador = 0;
-    QHash<QString, QSet<QString>> m_colunas;
+    int m_savepoints = 0;
+    int m_seqPreparado = 0;
+    QHash<QString, Preparado> m_preparados;
+    QHash<QString, Tabela> m_tabelas;
 };
 
 } // namespace rh

@@ -2,6 +2,7 @@
 
 #include "data/conexao.h"
 #include "data/dberro.h"
+#include "platform/decimal/decimal.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -13,16 +14,56 @@ namespace rh {
 
 namespace {
 
+bool ehData(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime;
+}
+
+// Equal as values: a decimal and its text, a date and the same day's midnight.
 bool iguais(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
+    const QMetaType dec = QMetaType::fromType<Decimal>();
+    if (a.metaType() == dec || b.metaType() == dec) {
+        const auto da = Decimal::deVariant(a), db = Decimal::deVariant(b);
+        if (da && db)
+            return *da == *db;
+        return false;
+    }
+    if (ehData(a) && ehData(b) && a.metaType() != b.metaType()) {
+        const QVariant &dt = a.metaType().id() == QMetaType::QDateTime ? a : b;
+        const QVariant &d = a.metaType().id() == QMetaType::QDate ? a : b;
+        return dt.toDateTime().time() == QTime(0, 0) && dt.toDateTime().date() == d.toDate();
+    }
     if (a.metaType() == b.metaType())
         return a == b;
     return a.toString() == b.toString();
 }
 
 QVariant nuloDoTipo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
+
+// A value given to a field takes the field's own kind: numerics become exact decimals
+// (from the server form or the Brazilian one), days become the wall-clock midnight of a
+// timestamp column (never a local midnight, which some days do not have).
+QVariant normaliza(const Field &f, const QVariant &v)
+{
+    if (v.isNull())
+        return v;
+    if (f.isDecimal() && v.metaType() != QMetaType::fromType<Decimal>()) {
+        auto d = Decimal::deVariant(v);
+        if (!d && v.metaType().id() == QMetaType::QString)
+            d = Decimal::deTextoBr(v.toString());
+        if (!d)
+            throw ErroValidacao(QStringLiteral("'%1' não é um valor válido para %2.").arg(v.toString(), f.title));
+        return QVariant::fromValue(*d);
+    }
+    if (f.type == QMetaType::QDateTime && v.metaType().id() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+    if (f.type == QMetaType::QDate && v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v;
+}
 
 } // namespace
 
@@ -31,8 +72,12 @@ bool Field::isDate() const
     return type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime;
 }
 
+bool Field::isDecimal() const { return int(type) == QMetaType::fromType<Decimal>().id(); }
+
 bool Field::isNumber() const
 {
+    if (isDecimal())
+        return true;
     switch (type) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -122,27 +167,28 @@ void DataSet::open()
 {
     if (isOpen())
         close();
-    QSqlQuery q = m_con->executa(m_sql, m_params);
-    const QSqlRecord rec = q.record();
+    pg::Resultado q = m_con->executa(m_sql, m_params);
 
     beginResetModel();
     // Fields declared by the window keep their properties; columns of the statement
     // give type, size and origin table.
     QList<Field> novos;
-    for (int c = 0; c < rec.count(); ++c) {
-        const QSqlField sf = rec.field(c);
-        const QString n = sf.name().toUpper();
+    const int n = q.colunas();
+    for (int c = 0; c < n; ++c) {
+        const pg::Coluna &col = q.coluna(c);
+        const QString n = col.nome.toUpper();
         Field f;
         const int antigo = indice(n);
         if (antigo >= 0)
             f = m_fields[antigo];
         f.name = n;
-        f.type = static_cast<QMetaType::Type>(sf.metaType().id());
+        f.type = static_cast<QMetaType::Type>(col.tipo.id());
         if (f.type == QMetaType::UnknownType)
             f.type = QMetaType::QString;
-        if (sf.length() > 0 && f.type == QMetaType::QString)
-            f.size = sf.length();
-        f.table = sf.tableName().toUpper();
+        if (col.tamanho > 0 && f.type == QMetaType::QString)
+            f.size = col.tamanho;
+        f.scale = col.escala;
+        f.tableOid = col.oidTabela;
         f.index = c;
         if (f.title.isEmpty())
             f.title = n;
@@ -164,12 +210,13 @@ void DataSet::open()
         m_porNome.insert(m_fields[i].name, i);
     recolunas();
 
+    m_ultimoPost = {};
     m_linhas.clear();
-    const int n = rec.count();
-    while (q.next()) {
+    m_linhas.reserve(q.size());
+    for (int r = 0; r < q.size(); ++r) {
         QVector<QVariant> linha(n);
         for (int c = 0; c < n; ++c)
-            linha[c] = q.value(c);
+            linha[c] = q.valor(r, c);
         m_linhas.append(std::move(linha));
     }
     m_estado = Estado::Navegando;
@@ -378,6 +425,7 @@ void DataSet::setValue(const QString &name, const QVariant &v)
         novo = nuloDoTipo(m_fields[i].type);
     if (!novo.isValid())
         novo = nuloDoTipo(m_fields[i].type);
+    novo = normaliza(m_fields[i], novo);
     if (iguais(m_linhas[m_atual][c], novo) && m_linhas[m_atual][c].isNull() == novo.isNull())
         return;
     m_linhas[m_atual][c] = novo;
@@ -462,22 +510,31 @@ QSet<QString> DataSet::colunasAlvo()
     if (m_tabela.isEmpty())
         return alvo;
     const QSet<QString> daTabela = m_con->colunasDaTabela(m_tabela);
-    const QString tab = m_tabela.toUpper();
+    const unsigned oid = m_con->oidDaTabela(m_tabela);
     for (const Field &f : std::as_const(m_fields)) {
         if (f.index < 0 || !daTabela.contains(f.name))
             continue;
         // A column with the same name brought by a join belongs to another table.
-        if (!f.table.isEmpty() && f.table != tab)
+        if (f.tableOid != 0 && f.tableOid != oid)
             continue;
         alvo.insert(f.name);
     }
     return alvo;
 }
 
+void DataSet::adicionaAntesDePostar(QObject *dono, std::function<void()> f)
+{
+    m_antesDePostar.push_back({dono, std::move(f)});
+}
+
 void DataSet::post()
 {
     if (!editando())
         return;
+    for (size_t i = 0; i < m_antesDePostar.size(); ++i) {
+        if (m_antesDePostar[i].dono)
+            m_antesDePostar[i].f();
+    }
     Q_EMIT beforePost();
     QStringList faltando;
     for (const Field &f : std::as_const(m_fields)) {
@@ -487,12 +544,14 @@ void DataSet::post()
     if (!faltando.isEmpty())
         throw ErroValidacao(QStringLiteral("O(s) campo(s) :\n%1\n precisa(m) ser preenchido(s)!")
                                 .arg(faltando.join(QLatin1Char('\n'))));
+    const UltimoPost antes{m_estado, m_atual, m_linhas[m_atual], m_original};
     if (!m_tabela.isEmpty()) {
         if (m_estado == Estado::Inserindo)
             insereNoBanco();
         else
             atualizaNoBanco();
     }
+    m_ultimoPost = antes;
     m_estado = Estado::Navegando;
     m_original.clear();
     m_modificado = false;
@@ -523,11 +582,10 @@ void DataSet::insereNoBanco()
     else
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *")
                   .arg(m_tabela, cols.join(QLatin1Char(',')), vals.join(QLatin1Char(',')));
-    QSqlQuery q = m_con->executa(sql, params);
+    pg::Resultado q = m_con->executa(sql, params);
     if (q.next()) {
-        const QSqlRecord rec = q.record();
-        for (int c = 0; c < rec.count(); ++c) {
-            const QString nome = rec.fieldName(c).toUpper();
+        for (int c = 0; c < q.colunas(); ++c) {
+            const QString nome = q.coluna(c).nome.toUpper();
             if (!alvo.contains(nome))
                 continue;
             const int i = indice(nome);
@@ -575,9 +633,25 @@ void DataSet::atualizaNoBanco()
     }
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(m_tabela, sets.join(QStringLiteral(", ")), conds.join(QStringLiteral(" AND ")));
-    QSqlQuery q = m_con->executa(sql, params);
+    pg::Resultado q = m_con->executa(sql, params);
     if (q.numRowsAffected() == 0)
         throw DbError(textoConflito(), sql);
+}
+
+void DataSet::desfazPost()
+{
+    if (editando() || m_ultimoPost.linha < 0 || m_ultimoPost.linha >= m_linhas.size())
+        return;
+    m_atual = m_ultimoPost.linha;
+    m_linhas[m_atual] = m_ultimoPost.digitado;
+    m_original = m_ultimoPost.original;
+    m_estado = m_ultimoPost.estado;
+    m_modificado = true;
+    m_ultimoPost = {};
+    if (!m_colunasVisiveis.isEmpty())
+        Q_EMIT dataChanged(index(m_atual, 0), index(m_atual, int(m_colunasVisiveis.size()) - 1));
+    Q_EMIT estadoMudou();
+    Q_EMIT linhaAtualMudou();
 }
 
 void DataSet::deleteRecord()
@@ -601,7 +675,7 @@ void DataSet::deleteRecord()
             params.insert(p, m_linhas[m_atual][f.index]);
         }
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_tabela, conds.join(QStringLiteral(" AND ")));
-        QSqlQuery q = m_con->executa(sql, params);
+        pg::Resultado q = m_con->executa(sql, params);
         if (q.numRowsAffected() == 0)
             throw DbError(textoConflito(), sql);
     }
@@ -629,15 +703,13 @@ QString DataSet::formata(const Field &f, const QVariant &v)
     default:
         break;
     }
-    if (!f.displayFormat.isEmpty() && (f.isNumber() || v.metaType().id() == QMetaType::QString)) {
-        const int ponto = int(f.displayFormat.indexOf(QLatin1Char('.')));
-        if (ponto >= 0) {
-            bool ok = false;
-            const double d = v.toString().toDouble(&ok);
-            if (ok)
-                return QLocale(QLocale::Portuguese, QLocale::Brazil)
-                    .toString(d, 'f', int(f.displayFormat.size()) - ponto - 1);
-        }
+    const int ponto = int(f.displayFormat.indexOf(QLatin1Char('.')));
+    const int casas = ponto >= 0 ? int(f.displayFormat.size()) - ponto - 1 : -1;
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().textoBr(casas);
+    if (casas >= 0 && (f.isNumber() || v.metaType().id() == QMetaType::QString)) {
+        if (const auto d = Decimal::deVariant(v))
+            return d->textoBr(casas);
     }
     return v.toString();
 }

@@ -11,7 +11,10 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <QPointer>
 #include <QVector>
+#include <functional>
+#include <vector>
 
 namespace rh {
 
@@ -27,7 +30,8 @@ struct Field
     QString title;  // display label, shown by messages and searches
     Flag flag = Flag::Nenhum;
     QString origin; // column compared by searches; empty means the name
-    QString table;  // table the column comes from, when the server says
+    unsigned tableOid = 0; // table the column comes from, when the server says
+    int scale = -1;        // decimal places of a numeric column, when known
     bool required = false;
     bool readOnly = false;
     bool visible = true;
@@ -38,6 +42,7 @@ struct Field
     bool pesquisavel() const { return flag == Flag::Pesquisavel || flag == Flag::Ambos; }
     bool isDate() const;
     bool isNumber() const;
+    bool isDecimal() const;
     QString origem() const { return origin.isEmpty() ? name : origin; }
 };
 
@@ -106,6 +111,14 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // After the transaction that held the last post was rolled back (a refused commit,
+    // say): the row goes back to its insert or edit with the values the user typed, so
+    // the user can correct and save again.
+    void desfazPost();
+
+    // Work that must reach the row before every post, whoever posts (the binder writes
+    // the typed texts). May throw ErroValidacao, which stops the post. Removed with `dono`.
+    void adicionaAntesDePostar(QObject *dono, std::function<void()> f);
 
     // A copy of another DataSet's rows (optionally reversed after `fixas` leading
     // rows), sharing their storage; used for pick lists kept in two orders.
@@ -146,6 +159,12 @@ private:
     void atualizaNoBanco();
     void recolunas();
 
+    struct AntesDePostar
+    {
+        QPointer<QObject> dono;
+        std::function<void()> f;
+    };
+    std::vector<AntesDePostar> m_antesDePostar;
     Conexao *m_con;
     QString m_sql;
     QVariantMap m_params;
@@ -156,6 +175,12 @@ private:
     QVector<int> m_colunasVisiveis;
     QVector<QVector<QVariant>> m_linhas;
     QVector<QVariant> m_original; // current row as read, while editing
+    struct UltimoPost
+    {
+        Estado estado = Estado::Inativo;
+        int linha = -1;
+        QVector<QVariant> digitado, original;
+    } m_ultimoPost;
     Estado m_estado = Estado::Inativo;
     int m_atual = -1;
     bool m_eof = true;

@@ -19,8 +19,28 @@ public:
         QString t = e.databaseText().trimmed();
         if (t.isEmpty())
             t = e.text().trimmed();
+        // libpq's own prefix ("ERROR:  ") is not part of the server's message.
+        for (const char *p : {"ERROR:", "FATAL:"}) {
+            if (t.startsWith(QLatin1String(p)))
+                t = t.mid(int(qstrlen(p))).trimmed();
+        }
         return DbError(t, sql, e.nativeErrorCode());
     }
+    // The connection to the server is gone (the server stopped, the session was ended,
+    // the network failed): the transaction that was open is lost with it.
+    static DbError conexaoPerdida(const QString &detalhe, const QString &sql)
+    {
+        DbError e(textoConexaoPerdida(), sql, QStringLiteral("08006"));
+        e.m_perdida = true;
+        e.m_detalhe = detalhe;
+        return e;
+    }
+    static QString textoConexaoPerdida()
+    {
+        return QStringLiteral("A conexão com o banco de dados foi perdida. O que não foi salvo precisa ser "
+                              "salvo de novo.");
+    }
+    bool perdida() const { return m_perdida; }
     // The database's text.
     QString texto() const { return m_texto; }
     QString sql() const { return m_sql; }
@@ -31,6 +51,8 @@ private:
     QString m_texto;
     QString m_sql;
     QString m_codigo;
+    QString m_detalhe;
+    bool m_perdida = false;
 };
 
 // Input refused by the program itself before anything reached the database.

@@ -2,7 +2,11 @@
 
 #include "data/dberro.h"
 #include "data/util.h"
+#include "platform/machine/machine.h"
 #include "platform/settings/settings.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -39,6 +43,39 @@ QString ParametrosConexao::descricao() const
     return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
 }
 
+namespace {
+
+// A value of a libpq connection string: quoted, with quotes and backslashes escaped;
+// ';' is dropped because the driver splits its options on it.
+QString aspasConninfo(QString v)
+{
+    v.remove(QLatin1Char(';'));
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// A server option value inside "options": blanks and backslashes escaped.
+QString valorDeOpcao(QString v)
+{
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char(' '), QStringLiteral("\\ "));
+    return v;
+}
+
+} // namespace
+
+QString nomeDaAplicacao()
+{
+    QString maquina = NomeMaquina();
+    maquina.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")));
+    QString programa = QCoreApplication::applicationName();
+    if (programa.isEmpty())
+        programa = QStringLiteral("rhdesk");
+    // The server keeps 63 bytes of it.
+    return QStringLiteral("%1 %2 %3").arg(programa, QCoreApplication::applicationVersion(), maquina).left(60);
+}
+
 QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
 {
     if (QSqlDatabase::contains(nome))
@@ -46,10 +83,22 @@ QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
     QSqlDatabase db = QSqlDatabase::addDatabase(p.driver, nome);
     if (!db.isValid())
         throw DbError(QStringLiteral("O driver %1 do banco de dados não está instalado.").arg(p.driver));
+    // Session settings travel with the connection request (no extra round trips), and
+    // the application name lets administrators tell the sessions apart.
+    const QString tz = p.timezone.isEmpty() ? QStringLiteral("America/Sao_Paulo") : p.timezone;
+    QStringList sessao = {
+        QStringLiteral("-c statement_timeout=%1").arg(p.statementTimeout * 1000),
+        QStringLiteral("-c lock_timeout=%1").arg(p.lockTimeout * 1000),
+        QStringLiteral("-c TimeZone=%1").arg(valorDeOpcao(tz)),
+        // Compiling plans of the wide servant views costs more than it ever saves here.
+        QStringLiteral("-c jit=off"),
+    };
     QStringList opcoes;
     opcoes << QStringLiteral("connect_timeout=%1").arg(std::max(1, p.connectTimeout));
+    opcoes << QStringLiteral("options=%1").arg(aspasConninfo(sessao.join(QLatin1Char(' '))));
+    opcoes << QStringLiteral("application_name=%1").arg(aspasConninfo(nomeDaAplicacao()));
     if (!p.service.isEmpty())
-        opcoes << QStringLiteral("service=%1").arg(p.service);
+        opcoes << QStringLiteral("service=%1").arg(aspasConninfo(p.service));
     db.setConnectOptions(opcoes.join(QLatin1Char(';')));
     if (p.service.isEmpty()) {
         db.setHostName(p.host);
@@ -67,21 +116,6 @@ QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
                                      "Verifique DB_HOST, DB_PORT, DB_NAME e DB_USER em %3 e a senha no "
                                      "arquivo de senhas do PostgreSQL (.pgpass).\n\n%4")
                           .arg(p.descricao(), p.user, Settings::path(), texto.trimmed()));
-    }
-    QSqlQuery q(db);
-    const QString tz = p.timezone.isEmpty() ? QStringLiteral("America/Sao_Paulo") : p.timezone;
-    QString tzq = tz;
-    tzq.replace(QLatin1Char('\''), QStringLiteral("''"));
-    const QStringList sets = {
-        QStringLiteral("SET statement_timeout = %1").arg(p.statementTimeout * 1000),
-        QStringLiteral("SET lock_timeout = %1").arg(p.lockTimeout * 1000),
-        QStringLiteral("SET TIME ZONE '%1'").arg(tzq),
-        // Compiling plans of the wide servant views costs more than it ever saves here.
-        QStringLiteral("SET jit = off"),
-    };
-    for (const QString &s : sets) {
-        if (!q.exec(s))
-            throw DbError::de(q.lastError(), s);
     }
     return db;
 }
@@ -149,6 +183,10 @@ void TDM::configuraDataSets()
                                                   ":CODSERVIDOR AND CODESCOLARIDADE = :CODESCOLARIDADE"));
     Query_UsuarioServidor.setSql(QStringLiteral("SELECT * FROM ZENT_USUARIOS WHERE CODUSUARIO = :CODUSUARIO"));
     Query_Servidores.setSql(QStringLiteral("SELECT * FROM ZENT_SERVIDORES WHERE CODSERVIDOR=:CODUSUARIO"));
+    // The rows these shared sets write belong to the module, whichever window edits them.
+    Query_UsuarioServidor.setUpdateTarget(QStringLiteral("ZENT_USUARIOS"), {QStringLiteral("CODUSUARIO")});
+    Query_Servidores.setUpdateTarget(QStringLiteral("ZENT_SERVIDORES"), {QStringLiteral("CODSERVIDOR")});
+    qryDependentes.setUpdateTarget(QStringLiteral("ZENT_DEPENDENTES"), {QStringLiteral("CODDEPENDENTE")});
     QryConsServidores.setSql(QStringLiteral("SELECT NUMMATRIC,NOME, CODUSUARIO FROM ZENT_VW_SERVIDORES WHERE 0=1"));
     QruConsLotacoes.setSql(QStringLiteral("SELECT * FROM RECH_VW_LOTACOES"));
     QSetores.setSql(QStringLiteral("SELECT * FROM ZENT_VW_SETORES WHERE SITUACAO='ATIVO' ORDER BY DESCRICAO2"));

@@ -33,6 +33,8 @@ struct ParametrosConexao
 // Opens a main-database connection with the session settings every connection of
 // the program carries. Throws DbError naming host and database on failure.
 QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome);
+// "program version workstation", the application_name of every connection.
+QString nomeDaAplicacao();
 
 class TDM : public QObject
 {

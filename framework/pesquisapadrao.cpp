@@ -93,7 +93,7 @@ std::optional<ConsultaPesquisa> condicaoPesquisa(const Field &campo, TipoPesquis
                 const QDate d = QDate::fromString(valor.trimmed(), QStringLiteral("dd/MM/yyyy"));
                 if (!d.isValid())
                     return std::nullopt;
-                dt = QDateTime(d, QTime(0, 0));
+                dt = QDateTime(d, QTime(0, 0), Qt::UTC);
             }
             v = campo.type == QMetaType::QDate ? QVariant(dt.date()) : QVariant(dt);
         }

@@ -337,17 +337,22 @@ void TMasterCad::actSalvarExecute()
             return;
         }
     }
+    bool postou = false;
     try {
         // After a refused save this window gave its level back; a new attempt takes it
         // again, so the retry is protected and never commits an outer window's work.
         entraEdicao();
         Query.post();
+        postou = true;
         saiEdicao(true);
     } catch (const std::exception &e) {
         try {
             saiEdicao(false);
         } catch (...) {
         }
+        // A commit refused after the row was sent: nothing was saved, the edit goes on.
+        if (postou)
+            Query.desfazPost();
         Dialogos::instancia().erro(QStringLiteral("Não foi possível salvar!\rErro:") + textoDoErro(e));
         return;
     }

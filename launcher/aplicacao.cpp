@@ -9,7 +9,10 @@
 #include "launcher/mensagens.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 
 namespace modl {
 
@@ -20,12 +23,31 @@ void registrarJanelas(RegistroJanelas &janelas, Mensagens &mensagens, const QStr
     });
 }
 
-std::function<void(const ModuloVerificado &, const QString &)> copiaComJanela(Mensagens &mensagens)
+std::function<ResultadoCopia(const ModuloVerificado &, const QString &)> copiaComJanela(Mensagens &mensagens)
 {
     return [&mensagens](const ModuloVerificado &modulo, const QString &destino) {
         TfrmCopia frm(modulo, destino);
         mensagens.executar(frm);
+        return frm.resultado();
     };
+}
+
+QStringList argumentosBrutos(int argc, char **argv)
+{
+    QStringList r;
+    for (int i = 1; i < argc; ++i)
+        r << QString::fromLocal8Bit(argv[i]);
+    return r;
+}
+
+void usarPortugues(QTranslator &tradutor)
+{
+    const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(ptBR);
+    // A missing translation leaves Qt's texts in English; nothing else changes.
+    if (tradutor.load(ptBR, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&tradutor);
 }
 
 int executarLauncher(const QString &caminhoLauncher, const QStringList &argumentos, Mensagens &mensagens)

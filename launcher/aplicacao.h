@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QTranslator;
 
 namespace modl {
 
@@ -16,7 +19,20 @@ class RegistroJanelas;
 void registrarJanelas(RegistroJanelas &janelas, Mensagens &mensagens, const QString &caminhoLauncher);
 
 // The copy step of the start: shows TfrmCopia modally (through `mensagens`).
-std::function<void(const ModuloVerificado &, const QString &)> copiaComJanela(Mensagens &mensagens);
+std::function<ResultadoCopia(const ModuloVerificado &, const QString &)> copiaComJanela(Mensagens &mensagens);
+
+// The program's arguments, without its own path, as given: read before
+// QApplication exists, since Qt removes the options it understands (-style,
+// -platform, -reverse...) and any argument at all asks for the configuration run.
+QStringList argumentosBrutos(int argc, char **argv);
+
+// Qt's own texts (standard buttons, file dialogs) in Brazilian Portuguese, and
+// pt-BR as the application's locale. `tradutor` must outlive the application's use of it.
+void usarPortugues(QTranslator &tradutor);
+
+// The message boxes and dialogs the program uses (the real ones; a test build
+// links its own).
+std::unique_ptr<Mensagens> criarMensagens();
 
 // The whole program after QApplication exists; returns the exit code.
 int executarLauncher(const QString &caminhoLauncher, const QStringList &argumentos, Mensagens &mensagens);

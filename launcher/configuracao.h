@@ -9,8 +9,16 @@
 // checked against. By default the file "modulos.pub" beside the launcher; the
 // optional installation file "<launcher name>.ini" beside the launcher may
 // name another file with MODULE_PUBLIC_KEY (relative paths are taken from the
-// launcher's folder).
+// launcher's folder), and may lower or raise the largest module accepted with
+// MODULE_MAX_BYTES (default 2 GiB). Values are taken literally, to the end of
+// the line: a path may hold commas.
+//
+// Per launcher, after a successful install: the module's name and signed
+// release, beside the paths (group "1.0.0.0/Instalado"), so an older release
+// is never installed again.
 #include <QString>
+
+#include <optional>
 
 namespace modl {
 
@@ -33,11 +41,29 @@ public:
     // could not be written.
     bool gravar(const QString &novo, const QString &atual) const;
 
+    // Release last installed by this launcher for the module named `modulo`
+    // (a file name); nothing when none was stored for that module.
+    std::optional<quint64> releaseInstalada(const QString &modulo) const;
+    bool gravarReleaseInstalada(const QString &modulo, quint64 release) const;
+
 private:
     QString m_nome;
 };
 
+// What the installation file says (defaults when it is absent).
+struct Instalacao
+{
+    QString chavePublica;     // absolute path of the public key file
+    qint64 tamanhoMaximoModulo; // bytes
+};
+Instalacao lerInstalacao(const QString &caminhoLauncher);
+
 // Public key file of this installation.
 QString caminhoChavePublica(const QString &caminhoLauncher);
+
+// Value of `chave` in the [General] part (or before any section) of an INI
+// text, literally: trimmed, surrounding double quotes removed; the last one
+// wins. Nothing when absent.
+std::optional<QString> valorIni(const QByteArray &texto, const QString &chave);
 
 } // namespace modl

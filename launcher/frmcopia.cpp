@@ -73,15 +73,26 @@ void TfrmCopia::FormActivate()
     // moves; it touches nothing but its own data and the destination file.
     m_tarefa = QThread::create([this] {
         try {
-            m_erro = instalarModulo(m_modulo, m_destino);
+            m_resultado = instalarModulo(m_modulo, m_destino);
         } catch (const std::exception &e) {
-            m_erro = QString::fromLocal8Bit(e.what());
+            m_resultado = {};
+            m_resultado.erro = QString::fromLocal8Bit(e.what());
         } catch (...) {
-            m_erro = QStringLiteral("erro inesperado");
+            m_resultado = {};
+            m_resultado.erro = QStringLiteral("erro inesperado");
         }
     });
     connect(m_tarefa, &QThread::finished, this, &TfrmCopia::CopiaTerminada);
     m_tarefa->start();
+}
+
+ResultadoCopia TfrmCopia::resultado() const
+{
+    if (m_terminou)
+        return m_resultado;
+    ResultadoCopia r;
+    r.erro = QStringLiteral("a janela de cópia fechou antes da cópia");
+    return r;
 }
 
 void TfrmCopia::CopiaTerminada()

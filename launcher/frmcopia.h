@@ -19,9 +19,11 @@ public:
 
     static QString textoAguarde();
 
-    bool copiou() const { return m_erro.isEmpty() && m_terminou; }
+    bool copiou() const { return m_terminou && m_resultado.instalado; }
     bool terminou() const { return m_terminou; }
-    QString erro() const { return m_erro; }
+    QString erro() const { return m_resultado.erro; }
+    // Before the copy ran: not installed, with the reason.
+    ResultadoCopia resultado() const;
 
 protected:
     bool event(QEvent *e) override;
@@ -37,7 +39,7 @@ private:
     QThread *m_tarefa = nullptr;
     bool m_iniciou = false;
     bool m_terminou = false;
-    QString m_erro;
+    ResultadoCopia m_resultado;
 };
 
 } // namespace modl

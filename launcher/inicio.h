@@ -19,6 +19,7 @@ inline QString argumentoModulo() { return QStringLiteral("//OJGDAP"); }
 QString textoAtualNaoEncontrado(const QString &atual);
 QString textoNovoNaoEncontrado(const QString &novo);
 QString textoAssinaturaRecusada(const QString &novo, const QString &motivo);
+QString textoAtualizacaoFalhou(const QString &novo, const QString &motivo);
 inline QString tituloAviso() { return QStringLiteral("Atenção"); }
 
 class InicioLauncher
@@ -33,7 +34,7 @@ public:
     {
         Mensagens *mensagens = nullptr;
         // Shows the copy window, which installs the module over `destino`.
-        std::function<void(const ModuloVerificado &modulo, const QString &destino)> copiar;
+        std::function<ResultadoCopia(const ModuloVerificado &modulo, const QString &destino)> copiar;
         // Starts the current module detached; failures are silent.
         std::function<void(const QString &modulo)> iniciar;
     };
@@ -42,10 +43,13 @@ public:
     // and locates the installation's public key); `argumentos` excludes it.
     InicioLauncher(QString caminhoLauncher, QStringList argumentos, Dependencias dep);
 
+    // Whatever fails while updating (an exception included) is one warning;
+    // the current module is started all the same.
     Resultado executar();
 
 private:
     void atualizar(const QString &novo, const QString &atual);
+    void avisar(const QString &texto) noexcept;
 
     QString m_launcher;
     QStringList m_argumentos;

@@ -4,16 +4,19 @@
 #include "launcher/mensagens.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char **argv)
 {
+    // Before QApplication, which takes its own options out of argv.
+    const QStringList argumentos = modl::argumentosBrutos(argc, argv);
     QApplication app(argc, argv);
+    QTranslator tradutor;
+    modl::usarPortugues(tradutor);
+    const auto mensagens = modl::criarMensagens();
     int codigo = 1;
-    modl::MensagensSistema mensagens;
-    modl::protegido(mensagens, [&] {
-        QStringList argumentos = QApplication::arguments();
-        argumentos.removeFirst();
-        codigo = modl::executarLauncher(QApplication::applicationFilePath(), argumentos, mensagens);
+    modl::protegido(*mensagens, [&] {
+        codigo = modl::executarLauncher(QApplication::applicationFilePath(), argumentos, *mensagens);
     });
     return codigo;
 }

@@ -1,4 +1,5 @@
 // Tabs "Dependentes" and "Processos" of the servant register.
+#include "servants/regrasservidor.h"
 #include "data/dberro.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
@@ -9,7 +10,6 @@
 #include "servants/abas.h"
 #include "servants/cadservidores.h"
 #include "servants/layoututil.h"
-#include "servants/ligacoes.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -46,7 +46,6 @@ QString textoDoErro(const std::exception &e)
 AbaDependentes::AbaDependentes(TForm_CadServidores &janela, QWidget *aba)
     : QObject(aba), qryDependentes(TDM::instancia().qryDependentes), m_janela(janela)
 {
-    qryDependentes.setUpdateTarget(s("ZENT_DEPENDENTES"), {s("CODDEPENDENTE")});
     auto *v = new QVBoxLayout(aba);
     auto *topo = new QHBoxLayout();
     QGridLayout *g = nullptr;
@@ -83,7 +82,7 @@ AbaDependentes::AbaDependentes(TForm_CadServidores &janela, QWidget *aba)
     m_binder->texto(edCidade, s("CIDADENASCIMENTO"), C::Maiusculas);
     m_binder->texto(edUf, s("ESTADONASCIMENTO"), C::Maiusculas);
     m_binder->fixo(cbIrpf, s("DEPIMPOSTORENDA"), {s("S"), s("N")});
-    new ListaCodigos(qryDependentes, cbParentesco, s("GRAUPARENTESCO"), servidor::grausParentesco());
+    m_binder->codigos(cbParentesco, s("GRAUPARENTESCO"), servidor::grausParentesco());
     m_binder->texto(edCpf, s("CPFDEPENDENTE"));
     grdDependentes->setColunas({{s("NOMEDEPENDENTE"), s("NOME DO DEPENDENTE")},
                                 {s("CPFDEPENDENTE"), s("CPF")},

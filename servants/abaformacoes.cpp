@@ -58,7 +58,7 @@ QVariant dataDe(const QLineEdit *e, bool *ok)
         return {};
     const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
     *ok = d.isValid();
-    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0), Qt::UTC)) : QVariant();
 }
 } // namespace
 
@@ -272,7 +272,7 @@ void AbaFormacoes::carregaEditores()
         cbUf->setEditText(q.asString(s("UF_ESTRANGEIRA")));
         edCidade->setText(q.asString(s("CIDADE_ESTRANGEIRA")));
     } else {
-        QSqlQuery c = TDM::instancia().conexao().executa(
+        auto c = TDM::instancia().conexao().executa(
             s("SELECT SIGLAESTADO, CIDADE FROM GER_CIDADES WHERE CODCIDADES = :C"), {{s("C"), q.value(s("CODCIDADE"))}});
         const bool achou = c.next();
         cbUf->setEditText(achou ? c.value(0).toString() : QString());
@@ -343,7 +343,7 @@ void AbaFormacoes::saiCodIes()
     edTipoIes->clear();
     if (edCodIes->text().trimmed().isEmpty())
         return;
-    QSqlQuery q = TDM::instancia().conexao().executa(s("SELECT NOME, TIPO, SIGLA FROM GER_IES WHERE CODIES = :C"),
+    auto q = TDM::instancia().conexao().executa(s("SELECT NOME, TIPO, SIGLA FROM GER_IES WHERE CODIES = :C"),
                                                       {{s("C"), edCodIes->text().trimmed().toInt()}});
     if (q.next()) {
         edNomeIes->setText(q.value(0).toString());
@@ -369,7 +369,7 @@ void AbaFormacoes::saiCidade()
     const bool brasil = cbPais->currentIndex() >= 0 && cbPais->currentData().toInt() == servidor::kPaisBrasil;
     if (!brasil || edCidade->text().trimmed().isEmpty())
         return;
-    QSqlQuery q = TDM::instancia().conexao().executa(
+    auto q = TDM::instancia().conexao().executa(
         s("SELECT CODCIDADES, SIGLAESTADO, CIDADE FROM GER_CIDADES WHERE UPPER(SIGLAESTADO) LIKE :UF "
           "AND UPPER(CIDADE) LIKE :CIDADE ORDER BY CIDADE LIMIT 1"),
         {{s("UF"), cbUf->currentText().trimmed().toUpper() + QLatin1Char('%')},
@@ -547,7 +547,7 @@ void AbaFormacoes::BtnSalvarClick()
             cbUf->setFocus();
             return;
         }
-        QSqlQuery c = TDM::instancia().conexao().executa(
+        auto c = TDM::instancia().conexao().executa(
             s("SELECT SIGLAESTADO, CIDADE FROM GER_CIDADES WHERE CODCIDADES = :C"),
             {{s("C"), edCodCidade->text().trimmed().toInt()}});
         if (!c.next()) {

@@ -1,3 +1,4 @@
+#include "servants/regrasservidor.h"
 #include "servants/cadpensionistas.h"
 
 #include "data/relatorios/visualiza.h"
@@ -5,7 +6,6 @@
 #include "platform/dialogs/dialogos.h"
 #include "servants/fichapensionista.h"
 #include "servants/layoututil.h"
-#include "servants/ligacoes.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -112,7 +112,7 @@ TFormCadPensionistas::TFormCadPensionistas(QWidget *parent)
     b.texto(edCelular, s("CELULAR"));
     b.texto(edEmail, s("EMAIL"));
     b.fixo(cbSexo, s("SEXO"), {s("F"), s("M")});
-    new ListaCodigos(Query, cbEstadoCivil, s("ESTADOCIVIL"), servidor::estadosCivis());
+    b.codigos(cbEstadoCivil, s("ESTADOCIVIL"), servidor::estadosCivis());
     b.texto(edIdentidade, s("IDENTIDADE"), C::Maiusculas);
     b.texto(edOrgaoEmissor, s("ORGAOEMISSOR"), C::Maiusculas);
     b.data(edDtEmissao, s("DTEMISSAO"));
@@ -123,7 +123,7 @@ TFormCadPensionistas::TFormCadPensionistas(QWidget *parent)
     b.texto(edCidadeNasc, s("CIDADENASC"), C::Maiusculas);
     b.data(edDtNasc, s("DTNASC"));
     b.texto(edEstadoNasc, s("ESTADONASC"), C::Maiusculas);
-    new ListaCodigos(Query, cbNacionalidade, s("NACIONALIDADE"), servidor::nacionalidades());
+    b.codigos(cbNacionalidade, s("NACIONALIDADE"), servidor::nacionalidades());
     b.texto(edEndereco, s("ENDERECO"), C::Maiusculas);
     b.texto(edComplemento, s("COMPLEMENTO"), C::Maiusculas);
     b.texto(edBairro, s("BAIRRO"), C::Maiusculas);

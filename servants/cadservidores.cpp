@@ -12,7 +12,6 @@
 #include "platform/settings/settings.h"
 #include "servants/abas.h"
 #include "servants/cadlicencasservidores.h"
-#include "servants/ligacoes.h"
 #include "servants/regrasservidor.h"
 
 #include <QAction>
@@ -80,8 +79,6 @@ TForm_CadServidores::TForm_CadServidores(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(false);
 
-    QryUsuario.setUpdateTarget(s("ZENT_USUARIOS"), {s("CODUSUARIO")});
-    QryServidor.setUpdateTarget(s("ZENT_SERVIDORES"), {s("CODSERVIDOR")});
     QrySituacao.setSql(s("SELECT * FROM RECH_SITUACAOSERVIDORES ORDER BY codsituacao"));
     QryEscolaridades.setSql(s("SELECT CODESCOLARIDADE, DESCRICAO FROM RECH_ESCOLARIDADES ORDER BY DESCRICAO"));
     QryPlanos.setSql(s("SELECT * FROM RECH_PLANOSSAUDE ORDER BY NOMEPLANO"));
@@ -695,7 +692,7 @@ void TForm_CadServidores::DtAdmissaoExit()
     if (QryServidor.asString(s("CATEGSERVIDOR")) == QLatin1String("S") && QryServidor.isNull(s("DTLIMITEVIGENCIA")) &&
         !QryServidor.isNull(s("DTADMISSAO"))) {
         const QDate adm = QryServidor.value(s("DTADMISSAO")).toDate();
-        QryServidor.setValue(s("DTLIMITEVIGENCIA"), QDateTime(servidor::limiteVigencia(adm), QTime(0, 0)));
+        QryServidor.setValue(s("DTLIMITEVIGENCIA"), servidor::limiteVigencia(adm));
     }
 }
 

@@ -28,7 +28,6 @@ namespace rh {
 class AbaDependentes;
 class AbaFormacoes;
 class AbaProcessos;
-class ListaCodigos;
 
 class TForm_CadServidores : public TMaster
 {
@@ -140,7 +139,6 @@ private:
 
     Binder *m_bdUsuario;
     Binder *m_bdServidor;
-    std::vector<ListaCodigos *> m_codigos;
     bool m_usuarioAberto = false;
     bool m_fechando = false;
     bool m_liberado = false;

@@ -1,8 +1,8 @@
 // Controls of the servant register and their bindings to the two rows.
+#include "servants/regrasservidor.h"
 #include "servants/cadservidores.h"
 
 #include "servants/layoututil.h"
-#include "servants/ligacoes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -348,7 +348,7 @@ void TForm_CadServidores::liga()
     u.texto(edNome, s("NOME"), C::Maiusculas);
     u.fixo(cbSexo, s("SEXO"), {s("F"), s("M")});
     u.data(edDtNasc, s("DTNASC"));
-    m_codigos.push_back(new ListaCodigos(QryUsuario, cbNacionalidade, s("NACIONALIDADE"), servidor::nacionalidades()));
+    u.codigos(cbNacionalidade, s("NACIONALIDADE"), servidor::nacionalidades());
     f.texto(edTipoSanguineo, s("TIPOSANGUINEO"), C::Maiusculas);
     u.fixo(cbEstadoNasc, s("ESTADONASC"), QStringList(ufs) << s("--"));
     u.lookup(cbCidadeNasc, s("CODCIDADES"), QryCidadesNasc, s("CODCIDADES"), s("CIDADE"));
@@ -365,7 +365,7 @@ void TForm_CadServidores::liga()
     u.texto(edCep, s("CEP"), C::Maiusculas);
     u.texto(edFoneRes, s("FONERES"), C::Maiusculas);
     u.texto(edCelular, s("CELULAR"), C::Maiusculas);
-    m_codigos.push_back(new ListaCodigos(QryUsuario, cbEstadoCivil, s("ESTADOCIVIL"), servidor::estadosCivis()));
+    u.codigos(cbEstadoCivil, s("ESTADOCIVIL"), servidor::estadosCivis());
     f.texto(edConjuge, s("CONJUGE"), C::Maiusculas);
     f.data(edDataCasamento, s("DATACASAMENTO"));
     f.fixo(cbEstadoCasamento, s("ESTADOCASAMENTO"), ufs);
@@ -396,8 +396,8 @@ void TForm_CadServidores::liga()
     f.texto(edCidadePis, s("CIDADEPIS"), C::Maiusculas);
     f.texto(edEstadoPis, s("ESTADOPIS"), C::Maiusculas);
 
-    m_codigos.push_back(new ListaCodigos(QryServidor, cbCategoria, s("CATEGSERVIDOR"), servidor::categorias()));
-    m_codigos.push_back(new ListaCodigos(QryServidor, cbCargaHoraria, s("CARGAHORARIA"), servidor::cargasHorarias()));
+    f.codigos(cbCategoria, s("CATEGSERVIDOR"), servidor::categorias());
+    f.codigos(cbCargaHoraria, s("CARGAHORARIA"), servidor::cargasHorarias());
     f.lookup(cbCargo, s("CODCARGO"), QryCargos, s("CODCARGO"), s("DESCRICAO"));
     f.fixo(cbClasse, s("CLASSE"), {s("A"), s("B"), s("C"), s("D"), s("E"), s("S")});
     f.fixo(cbNivel, s("NIVEL"), {s("I"), s("II"), s("III"), s("IV"), s("V")});
@@ -427,12 +427,9 @@ void TForm_CadServidores::liga()
     edBanco->setMaxLength(3);
     f.texto(edAgencia, s("AGENCIA"), C::Maiusculas);
     f.texto(edConta, s("CONTA"), C::Maiusculas);
-    minusculas(edEmail);
-    minusculas(edLogin);
-    minusculas(edEmailAlt);
-    u.texto(edEmail, s("EMAIL"));
-    u.texto(edLogin, s("LOGIN"));
-    u.texto(edEmailAlt, s("EMAIL_ALTERNATIVO"));
+    u.texto(edEmail, s("EMAIL"), C::Minusculas);
+    u.texto(edLogin, s("LOGIN"), C::Minusculas);
+    u.texto(edEmailAlt, s("EMAIL_ALTERNATIVO"), C::Minusculas);
     edCpf->setMaxLength(14);
     edBancoPis->setMaxLength(3);
 }

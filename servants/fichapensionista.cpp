@@ -56,7 +56,7 @@ constexpr double kMargemLateralMm = 6.35;
 
 std::optional<QVariantMap> linhaFichaPensionista(Conexao &con, const QVariant &codPensionista)
 {
-    QSqlQuery q = con.executa(
+    auto q = con.executa(
         QStringLiteral("SELECT p.*, ZENT_FuncEstadoCivil(p.ESTADOCIVIL) AS ESTADOCIVIL_DESC, "
                        "u.NOME AS INSTITUIDOR_PENSAO, ps.NOMEPLANO "
                        "FROM RECH_PENSIONISTAS p "

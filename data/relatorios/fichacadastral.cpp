@@ -92,7 +92,7 @@ std::shared_ptr<DadosLigados> carregaLigados(TDM &dm)
         return dados;
     const QVariantMap params{{QStringLiteral("CODIGOS"), QStringLiteral("{%1}").arg(codigos.join(QLatin1Char(',')))}};
 
-    QSqlQuery q = dm.conexao().executa(
+    auto q = dm.conexao().executa(
         QStringLiteral("SELECT CODSERVIDOR, %1 FROM ZENT_DEPENDENTES "
                        "WHERE CODSERVIDOR = ANY (CAST(:CODIGOS AS integer[])) "
                        "ORDER BY CODSERVIDOR, DATANASCIMENTO, CODDEPENDENTE")
@@ -105,7 +105,7 @@ std::shared_ptr<DadosLigados> carregaLigados(TDM &dm)
         dados->dependentes[q.value(0).toInt()] << linha;
     }
 
-    QSqlQuery a = dm.conexao().executa(
+    auto a = dm.conexao().executa(
         QStringLiteral("SELECT DISTINCT ON (CODSERVIDOR, CODESCOLARIDADE) CODSERVIDOR, CODESCOLARIDADE, AREA_CNPQ "
                        "FROM RECH_VW_ESCOLARSERVIDORES WHERE CODSERVIDOR = ANY (CAST(:CODIGOS AS integer[])) "
                        "AND CODESCOLARIDADE IS NOT NULL "

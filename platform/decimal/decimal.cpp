@@ -58,6 +58,16 @@ Int divideParidade(Int n, Int d)
     return q;
 }
 
+// QVariant holding a Decimal converts to text (the server form) and, for code that
+// only counts or compares, to numbers.
+const bool conversoresRegistrados = [] {
+    QMetaType::registerConverter<Decimal, QString>(&Decimal::texto);
+    QMetaType::registerConverter<Decimal, double>(&Decimal::aproximado);
+    QMetaType::registerConverter<Decimal, qlonglong>([](const Decimal &d) { return d.arredondado(0).texto().toLongLong(); });
+    QMetaType::registerConverter<Decimal, int>([](const Decimal &d) { return d.arredondado(0).texto().toInt(); });
+    return true;
+}();
+
 } // namespace
 
 Decimal::Int Decimal::potencia(int e)

@@ -4,6 +4,9 @@
 // current module, per-user settings, and the release key pair.
 #include "launcher/assinatura.h"
 #include "launcher/configuracao.h"
+#include "launcher/copiamodulo.h"
+
+#include <QBuffer>
 
 #include <QDateTime>
 #include <QDir>
@@ -64,6 +67,24 @@ public:
         using namespace std::chrono;
         const auto sys = system_clock::time_point(duration_cast<system_clock::duration>(desdeEpoca));
         std::filesystem::last_write_time(caminho.toStdString(), std::filesystem::file_time_type::clock::from_sys(sys));
+    }
+
+    // A module as the check hands it to the copy, from bytes held in memory.
+    static modl::ModuloVerificado moduloDeBytes(const QString &origem, const QByteArray &conteudo,
+                                                const QDateTime &modificacao)
+    {
+        auto fonte = std::make_shared<QBuffer>();
+        fonte->setData(conteudo);
+        fonte->open(QIODevice::ReadOnly);
+        modl::Resumo r;
+        r.acrescentar(conteudo.constData(), conteudo.size());
+        modl::ModuloVerificado m;
+        m.origem = origem;
+        m.fonte = fonte;
+        m.tamanho = conteudo.size();
+        m.resumo = r.final();
+        m.modificacao = modificacao;
+        return m;
     }
 
     void configurar(const QString &novo, const QString &atual) const

@@ -19,6 +19,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::unique_ptr<QSettings> lojaDoUsuario(const QString &nome)
@@ -89,6 +91,22 @@ private Q_SLOTS:
                                           << QStringLiteral("launcher/chaves/inst.pub");
         QTest::newRow("caminho absoluto") << QByteArray("MODULE_PUBLIC_KEY=/etc/rh/modulos.pub\n")
                                           << QStringLiteral("/etc/rh/modulos.pub");
+        // Taken literally: a comma is part of the path, never a list separator.
+        QTest::newRow("vírgula no caminho") << QByteArray("MODULE_PUBLIC_KEY=/etc/rh/chaves, 2024/modulos.pub\n")
+                                            << QStringLiteral("/etc/rh/chaves, 2024/modulos.pub");
+        QTest::newRow("entre aspas") << QByteArray("MODULE_PUBLIC_KEY=\"/etc/rh/a b,c.pub\"\n")
+                                     << QStringLiteral("/etc/rh/a b,c.pub");
+        QTest::newRow("acentos") << QByteArray("MODULE_PUBLIC_KEY=/etc/rh/instalação/módulos.pub\n")
+                                 << QStringLiteral("/etc/rh/instalação/módulos.pub");
+        QTest::newRow("com marca de ordem de bytes") << QByteArray("\xEF\xBB\xBFMODULE_PUBLIC_KEY=/etc/rh/m.pub\n")
+                                                     << QStringLiteral("/etc/rh/m.pub");
+        QTest::newRow("fim de linha CRLF") << QByteArray("MODULE_PUBLIC_KEY=/etc/rh/m.pub\r\n")
+                                           << QStringLiteral("/etc/rh/m.pub");
+        QTest::newRow("seção [General]") << QByteArray("; instalação\n[General]\nMODULE_PUBLIC_KEY=chaves/inst.pub\n")
+                                         << QStringLiteral("launcher/chaves/inst.pub");
+        QTest::newRow("em outra seção não vale") << QByteArray("[Outra]\nMODULE_PUBLIC_KEY=/x.pub\n")
+                                                 << QStringLiteral("launcher/modulos.pub");
+        QTest::newRow("vazio usa o padrão") << QByteArray("MODULE_PUBLIC_KEY=\n") << QStringLiteral("launcher/modulos.pub");
     }
     void chavePublicaDaInstalacao()
     {
@@ -101,6 +119,60 @@ private Q_SLOTS:
         lojaDoUsuario(QStringLiteral("modlauncher"))->setValue(QStringLiteral("MODULE_PUBLIC_KEY"), QStringLiteral("/tmp/x.pub"));
         const QString r = modl::caminhoChavePublica(c.launcher());
         QCOMPARE(r, esperado.startsWith(QLatin1Char('/')) ? esperado : c.caminho(esperado));
+    }
+
+    void tamanhoMaximoDaInstalacao_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // empty: no installation file
+        QTest::addColumn<qint64>("esperado");
+        const qint64 padrao = qint64(2) * 1024 * 1024 * 1024;
+        QTest::newRow("padrão: 2 GiB") << QByteArray() << padrao;
+        QTest::newRow("menor") << QByteArray("MODULE_MAX_BYTES=1000\n") << qint64(1000);
+        QTest::newRow("maior") << QByteArray("MODULE_MAX_BYTES = 4294967296\n") << qint64(4294967296);
+        QTest::newRow("zero usa o padrão") << QByteArray("MODULE_MAX_BYTES=0\n") << padrao;
+        QTest::newRow("com unidade usa o padrão") << QByteArray("MODULE_MAX_BYTES=1G\n") << padrao;
+        QTest::newRow("negativo usa o padrão") << QByteArray("MODULE_MAX_BYTES=-5\n") << padrao;
+        QTest::newRow("lista usa o padrão") << QByteArray("MODULE_MAX_BYTES=1,5\n") << padrao;
+    }
+    void tamanhoMaximoDaInstalacao()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(qint64, esperado);
+        Cenario c;
+        if (!ini.isEmpty())
+            QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("launcher/modlauncher.ini")), ini));
+        QCOMPARE(modl::lerInstalacao(c.launcher()).tamanhoMaximoModulo, esperado);
+    }
+
+    // An installation file that is a named pipe is not waited on.
+    void iniQueNaoEhArquivoComumEhIgnorado()
+    {
+        Cenario c;
+        const QByteArray ini = QFile::encodeName(c.caminho(QStringLiteral("launcher/modlauncher.ini")));
+        QCOMPARE(::mkfifo(ini.constData(), 0644), 0);
+        const modl::Instalacao i = modl::lerInstalacao(c.launcher());
+        QCOMPARE(i.chavePublica, c.chavePublica());
+        QCOMPARE(i.tamanhoMaximoModulo, modl::tamanhoMaximoModuloPadrao);
+    }
+
+    void releaseInstaladaPorModulo()
+    {
+        Cenario c;
+        const modl::ConfigLauncher config(c.launcher());
+        QCOMPARE(config.releaseInstalada(QStringLiteral("sistema.mdl.exe")), std::nullopt);
+        QVERIFY(config.gravarReleaseInstalada(QStringLiteral("sistema.mdl.exe"), 18446744073709551615ull));
+        QCOMPARE(config.releaseInstalada(QStringLiteral("sistema.mdl.exe")),
+                 std::optional<quint64>(18446744073709551615ull));
+        // Recorded for one module, it says nothing about another one.
+        QCOMPARE(config.releaseInstalada(QStringLiteral("outro.mdl.exe")), std::nullopt);
+        // Beside the paths, never among them.
+        const auto loja = lojaDoUsuario(QStringLiteral("modlauncher"));
+        QCOMPARE(loja->value(QStringLiteral("1.0.0.0/Instalado/Release")).toString(), QStringLiteral("18446744073709551615"));
+        loja->beginGroup(QStringLiteral("1.0.0.0/Config"));
+        QCOMPARE(loja->childKeys(), QStringList());
+        // Another launcher keeps its own.
+        QCOMPARE(modl::ConfigLauncher(c.caminho(QStringLiteral("launcher/outro.exe"))).releaseInstalada(QStringLiteral("sistema.mdl.exe")),
+                 std::nullopt);
     }
 
     void janelaLeOsDoisCaminhos()

@@ -66,17 +66,22 @@ private Q_SLOTS:
         Cenario c;
         const QByteArray conteudo = Cenario::conteudoModulo("v1");
         QVERIFY(Cenario::escrever(c.novo(), conteudo));
-        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo()).isEmpty());
+        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 3).isEmpty());
         const modl::Verificacao v = modl::verificarModulo(c.novo(), c.chavePublica());
         QVERIFY2(v.ok, qPrintable(v.motivo));
-        QCOMPARE(v.conteudo, conteudo);
+        QCOMPARE(v.modulo, QStringLiteral("sistema.mdl.exe"));
+        QCOMPARE(v.release, quint64(3));
+        QCOMPARE(v.tamanho, qint64(conteudo.size()));
+        // The checked file is handed over still open.
+        QVERIFY(v.arquivo && v.arquivo->seek(0));
+        QCOMPARE(v.arquivo->readAll(), conteudo);
         // One changed byte anywhere fails.
         QByteArray alterado = conteudo;
         alterado[alterado.size() / 2] = char(alterado[alterado.size() / 2] ^ 1);
         QVERIFY(Cenario::escrever(c.novo(), alterado));
         const modl::Verificacao w = modl::verificarModulo(c.novo(), c.chavePublica());
         QVERIFY(!w.ok);
-        QVERIFY(w.conteudo.isEmpty());
+        QVERIFY(!w.arquivo);
     }
 
     void ferramentaDeAssinaturaPontaAPonta()
@@ -89,14 +94,25 @@ private Q_SLOTS:
         QCOMPARE(modsign({QStringLiteral("keygen"), sk, pk}, &saida), 1); // never overwrites a key
         QVERIFY(saida.contains(sk));
         QVERIFY(Cenario::escrever(c.novo(), Cenario::conteudoModulo("release")));
-        QCOMPARE(modsign({QStringLiteral("sign"), sk, c.novo()}), 0);
+        QCOMPARE(modsign({QStringLiteral("sign"), sk, c.novo(), QStringLiteral("42")}), 0);
         QVERIFY(QFileInfo::exists(c.novo() + QStringLiteral(".sig")));
-        QCOMPARE(modsign({QStringLiteral("verify"), pk, c.novo()}), 0);
+        QCOMPARE(modsign({QStringLiteral("verify"), pk, c.novo()}, &saida), 0);
+        QVERIFY2(saida.contains(QStringLiteral("módulo: sistema.mdl.exe\n")), qPrintable(saida));
+        QVERIFY2(saida.contains(QStringLiteral("release: 42\n")), qPrintable(saida));
         QVERIFY(modl::verificarModulo(c.novo(), pk).ok);
+        // The signature file says what it is for, in plain text.
+        const QByteArray sig = Cenario::ler(c.novo() + QStringLiteral(".sig"));
+        QVERIFY2(sig.startsWith("module=sistema.mdl.exe\nrelease=42\nsignature="), sig.constData());
         // The launcher's own key did not sign it.
         QCOMPARE(modsign({QStringLiteral("verify"), c.chavePublica(), c.novo()}, &saida), 1);
         QVERIFY(saida.contains(QStringLiteral("não confere")));
         QCOMPARE(modsign({QStringLiteral("sign"), sk}), 2);
+        QCOMPARE(modsign({QStringLiteral("sign"), sk, c.novo()}), 2); // the release is required
+        for (const char *invalida : {"0", "-1", "7a", "1.5", "", "99999999999999999999999"}) {
+            QCOMPARE(modsign({QStringLiteral("sign"), sk, c.novo(), QString::fromLatin1(invalida)}, &saida), 1);
+            QVERIFY2(saida.contains(QStringLiteral("release inválida")), qPrintable(saida));
+        }
+        QVERIFY(modl::verificarModulo(c.novo(), pk).release == 42); // a refused signing leaves the last one
     }
 
     void instalacaoTrocaOArquivoInteiro()
@@ -112,8 +128,8 @@ private Q_SLOTS:
         QFile aberto(c.atual());
         QVERIFY(aberto.open(QIODevice::ReadOnly));
         const QDateTime tempo = QDateTime::fromMSecsSinceEpoch(1'650'000'000'123);
-        const QString erro = modl::instalarModulo({c.novo(), novo, tempo}, c.atual());
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        const modl::ResultadoCopia r = modl::instalarModulo(Cenario::moduloDeBytes(c.novo(), novo, tempo), c.atual());
+        QVERIFY2(r.instalado, qPrintable(r.erro));
         QCOMPARE(aberto.readAll(), antigo);
         QCOMPARE(Cenario::ler(c.atual()), novo);
         QCOMPARE(QFileInfo(c.atual()).lastModified(), tempo);
@@ -121,6 +137,37 @@ private Q_SLOTS:
         QVERIFY(p & QFile::ExeOwner);
         QVERIFY(p & QFile::ExeGroup);
         QVERIFY(!(p & QFile::ExeOther)); // not readable by others before, not runnable by them now
+        QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))), QStringList{QStringLiteral("sistema.mdl.exe")});
+    }
+
+    // The copy digests what it writes; bytes other than the checked ones are
+    // never installed, whether changed in place, grown or shrunk.
+    void fonteDiferenteDaVerificadaNaoInstala_data()
+    {
+        QTest::addColumn<QByteArray>("fonte");
+        const QByteArray verificado = QByteArray(3 * 1024 * 1024, 'v');
+        QByteArray umByte = verificado;
+        umByte[2 * 1024 * 1024 + 5] = 'x';
+        QTest::newRow("um byte trocado") << umByte;
+        QTest::newRow("cresceu") << verificado + "x";
+        QTest::newRow("encolheu") << verificado.left(verificado.size() - 1);
+    }
+    void fonteDiferenteDaVerificadaNaoInstala()
+    {
+        QFETCH(QByteArray, fonte);
+        Cenario c;
+        const QByteArray antigo = Cenario::conteudoModulo("antigo");
+        QVERIFY(Cenario::escrever(c.atual(), antigo));
+        modl::ModuloVerificado m = Cenario::moduloDeBytes(c.novo(), QByteArray(3 * 1024 * 1024, 'v'), QDateTime());
+        auto trocada = std::make_shared<QBuffer>();
+        trocada->setData(fonte);
+        QVERIFY(trocada->open(QIODevice::ReadOnly));
+        m.fonte = trocada;
+        const modl::ResultadoCopia r = modl::instalarModulo(m, c.atual());
+        QVERIFY(!r.instalado);
+        QVERIFY(r.conteudoMudou);
+        QCOMPARE(r.erro, QStringLiteral("o arquivo de atualização mudou depois de verificado"));
+        QCOMPARE(Cenario::ler(c.atual()), antigo);
         QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))), QStringList{QStringLiteral("sistema.mdl.exe")});
     }
 
@@ -138,10 +185,12 @@ private Q_SLOTS:
         rlimit limite = anterior;
         limite.rlim_cur = 64 * 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-        const QString erro = modl::instalarModulo({c.novo(), QByteArray(1024 * 1024, 'x'), QDateTime()}, c.atual());
+        const modl::ResultadoCopia r
+            = modl::instalarModulo(Cenario::moduloDeBytes(c.novo(), QByteArray(1024 * 1024, 'x'), QDateTime()), c.atual());
         setrlimit(RLIMIT_FSIZE, &anterior);
         std::signal(SIGXFSZ, sinalAnterior);
-        QVERIFY(!erro.isEmpty());
+        QVERIFY(!r.instalado);
+        QVERIFY(!r.erro.isEmpty());
         QCOMPARE(Cenario::ler(c.atual()), antigo);
         QCOMPARE(QFileInfo(c.atual()).lastModified(), tempoAntigo);
         QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))), QStringList{QStringLiteral("sistema.mdl.exe")});
@@ -161,7 +210,7 @@ private Q_SLOTS:
         const QByteArray novo = Cenario::conteudoModulo("novo");
         QVERIFY(Cenario::escrever(c.atual(), "antigo"));
         const QString destino = destinoValido ? c.atual() : c.caminho(QStringLiteral("não/existe/sistema.mdl.exe"));
-        modl::TfrmCopia frm({c.novo(), novo, QDateTime()}, destino);
+        modl::TfrmCopia frm(Cenario::moduloDeBytes(c.novo(), novo, QDateTime()), destino);
         QCOMPARE(frm.windowTitle(), QStringLiteral("Copiando..."));
         QVERIFY(!(frm.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(frm.windowFlags() & Qt::WindowSystemMenuHint));

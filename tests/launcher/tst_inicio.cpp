@@ -33,7 +33,7 @@ struct Execucao
                               {&mensagens,
                                [&](const modl::ModuloVerificado &m, const QString &destino) {
                                    copias << destino;
-                                   copiaReal(m, destino);
+                                   return copiaReal(m, destino);
                                },
                                [&](const QString &m) {
                                    iniciados << m;
@@ -95,7 +95,7 @@ private Q_SLOTS:
         const QByteArray atual = Cenario::conteudoModulo("atual");
         QVERIFY(Cenario::escrever(c.novo(), novo));
         QVERIFY(Cenario::escrever(c.atual(), atual));
-        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo()).isEmpty()); // only the times hold it back
+        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 1).isEmpty()); // only the times hold it back
         Cenario::tocar(c.novo(), base);
         Cenario::tocar(c.atual(), base + std::chrono::milliseconds(atualMenosNovoMs));
         c.configurar(c.novo(), c.atual());
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(Cenario::escrever(c.atual(), Cenario::conteudoModulo("versão antiga")));
         QVERIFY(QFile::setPermissions(c.atual(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                                       | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther));
-        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo()).isEmpty());
+        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 1).isEmpty());
         // The new file's time has sub-millisecond digits the copy cannot keep.
         Cenario::tocar(c.atual(), base);
         Cenario::tocar(c.novo(), base + 3600s + 123456789ns);
@@ -156,8 +156,11 @@ private Q_SLOTS:
         QTest::newRow("sem assinatura") << QStringLiteral("sem-sig") << QStringLiteral("arquivo de assinatura não encontrado");
         QTest::newRow("módulo trocado depois de assinado") << QStringLiteral("alterado") << QStringLiteral("não confere");
         QTest::newRow("assinado por outra chave") << QStringLiteral("outra-chave") << QStringLiteral("não confere");
-        QTest::newRow("assinatura de outro módulo") << QStringLiteral("outro-modulo") << QStringLiteral("não confere");
+        QTest::newRow("assinatura de outro módulo") << QStringLiteral("outro-modulo")
+                                                     << QStringLiteral("a assinatura é do módulo \"outro.mdl.exe\", não de \"sistema.mdl.exe\"");
         QTest::newRow("assinatura ilegível") << QStringLiteral("lixo") << QStringLiteral("formato inválido");
+        QTest::newRow("assinatura no formato anterior, sem módulo nem release")
+            << QStringLiteral("formato-anterior") << QStringLiteral("arquivo de assinatura com formato inválido: linha desconhecida");
         QTest::newRow("assinatura vazia") << QStringLiteral("vazia") << QStringLiteral("formato inválido");
         QTest::newRow("chave pública ausente") << QStringLiteral("sem-chave") << QStringLiteral("chave pública da instalação não encontrada");
         QTest::newRow("chave pública ilegível") << QStringLiteral("chave-lixo") << QStringLiteral("chave pública da instalação com formato inválido");
@@ -174,21 +177,23 @@ private Q_SLOTS:
         QVERIFY(Cenario::escrever(c.atual(), atual));
         const QString sig = modl::caminhoAssinatura(c.novo());
         if (defeito != QLatin1String("sem-sig"))
-            QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo()).isEmpty());
+            QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 1).isEmpty());
         if (defeito == QLatin1String("alterado")) {
             QVERIFY(Cenario::escrever(c.novo(), novo + "x"));
         } else if (defeito == QLatin1String("outra-chave")) {
             const QString sk = c.caminho(QStringLiteral("chaves/outra.key"));
             QVERIFY(modl::gerarChaves(sk, c.caminho(QStringLiteral("chaves/outra.pub"))).isEmpty());
-            QVERIFY(modl::assinarModulo(sk, c.novo()).isEmpty());
+            QVERIFY(modl::assinarModulo(sk, c.novo(), 1).isEmpty());
         } else if (defeito == QLatin1String("outro-modulo")) {
             const QString outro = c.caminho(QStringLiteral("compartilhado/outro.mdl.exe"));
             QVERIFY(Cenario::escrever(outro, atual));
-            QVERIFY(modl::assinarModulo(c.chaveSecreta(), outro).isEmpty());
+            QVERIFY(modl::assinarModulo(c.chaveSecreta(), outro, 1).isEmpty());
             QVERIFY(QFile::remove(sig));
             QVERIFY(QFile::copy(modl::caminhoAssinatura(outro), sig));
         } else if (defeito == QLatin1String("lixo")) {
             QVERIFY(Cenario::escrever(sig, "isto não é uma assinatura\n"));
+        } else if (defeito == QLatin1String("formato-anterior")) {
+            QVERIFY(Cenario::escrever(sig, QByteArray(64, 's').toBase64() + "\n"));
         } else if (defeito == QLatin1String("vazia")) {
             QVERIFY(Cenario::escrever(sig, ""));
         } else if (defeito == QLatin1String("sem-chave")) {
@@ -247,7 +252,7 @@ private Q_SLOTS:
         const QByteArray atual = Cenario::conteudoModulo("atual");
         if (existeNovo) {
             QVERIFY(Cenario::escrever(c.novo(), Cenario::conteudoModulo("novo")));
-            QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo()).isEmpty());
+            QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 1).isEmpty());
             Cenario::tocar(c.novo(), base + 3600s);
         }
         if (existeAtual) {
@@ -289,7 +294,7 @@ private Q_SLOTS:
         const QByteArray atual = Cenario::conteudoModulo("atual");
         QVERIFY(Cenario::escrever(c.novo(), Cenario::conteudoModulo("novo")));
         QVERIFY(Cenario::escrever(c.atual(), atual));
-        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo()).isEmpty());
+        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 1).isEmpty());
         Cenario::tocar(c.atual(), base);
         Cenario::tocar(c.novo(), base + 3600s);
         c.configurar(c.novo(), c.atual());

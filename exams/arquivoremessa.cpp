@@ -10,10 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -191,7 +188,7 @@ QString ArquivoRemessa::sqlLinhas()
 
 int ArquivoRemessa::contador(int codRemessa)
 {
-    QSqlQuery q = m_con.executa(S("SELECT COALESCE(SEQ_ENVIO, 0) FROM RECH_REMESSAS WHERE CODREMESSA = :c"),
+    pg::Resultado q = m_con.executa(S("SELECT COALESCE(SEQ_ENVIO, 0) FROM RECH_REMESSAS WHERE CODREMESSA = :c"),
                                 {{S("c"), codRemessa}});
     if (!q.next())
         throw ErroRemessa(ErroRemessa::Tipo::Aviso, S("Informe a remessa!"));
@@ -221,7 +218,7 @@ void ArquivoRemessa::verifica(int codRemessa, const QString &pasta)
 
     // A number longer than its field would make a line longer than the layout.
     QStringList longos;
-    QSqlQuery q = m_con.executa(S("SELECT CODCONVENIADA FROM RECH_REMESSAS WHERE CODREMESSA = :CODREMESSA"), p);
+    pg::Resultado q = m_con.executa(S("SELECT CODCONVENIADA FROM RECH_REMESSAS WHERE CODREMESSA = :CODREMESSA"), p);
     if (q.next() && !geap::cabe(q.value(0), 5))
         longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(q.value(0).toString());
     q = m_con.executa(S("SELECT DISTINCT rp.CODPROCEDIMENTO ") + S(sqlDeLinhas) +
@@ -243,7 +240,7 @@ void ArquivoRemessa::verifica(int codRemessa, const QString &pasta)
 
 QStringList ArquivoRemessa::servidoresSemProcedimento(int codRemessa)
 {
-    QSqlQuery q = m_con.executa(
+    pg::Resultado q = m_con.executa(
         S("SELECT u.NUMMATRIC, COALESCE(u.NOME, '') FROM RECH_REMESSASSERVIDORES rs "
           "LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = rs.CODUSUARIO "
           "WHERE rs.CODREMESSA = :c AND NOT EXISTS (SELECT 1 FROM RECH_REMESSASPROCEDIMENTOS rp "
@@ -258,8 +255,8 @@ QStringList ArquivoRemessa::servidoresSemProcedimento(int codRemessa)
 ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const QDate &dataServidor,
                                                const QString &pasta)
 {
-    static std::atomic<int> cursores{0};
-    const QString cursor = S("rh_remessa_%1").arg(++cursores);
+    // One run at a time per connection: the statement that fetches from it is prepared once.
+    const QString cursor = S("rh_remessa");
     const QString dir = QDir(pasta).absolutePath();
     auto caminho = [&](int numero) { return QDir(dir).filePath(nomeArquivo(dataServidor, numero)); };
 
@@ -270,7 +267,7 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
     try {
         int numero = lido + 1;
         // The counter moves on only from the value the name was computed from.
-        QSqlQuery cab = m_con.executa(
+        pg::Resultado cab = m_con.executa(
             S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo WHERE CODREMESSA = :c AND COALESCE(SEQ_ENVIO, 0) = :lido "
               "RETURNING DATAREFERENCIA, CODREFERENCIA, NOMECONTATO, TELEFONECONTATO, CODCONVENIADA, UF, TIPOEXAME"),
             {{S("novo"), numero}, {S("c"), codRemessa}, {S("lido"), lido}});
@@ -296,7 +293,7 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
             tamanho = 0;
             arquivos.descarrega();
             const int anterior = numero++;
-            QSqlQuery u = m_con.executa(S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo "
+            pg::Resultado u = m_con.executa(S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo "
                                           "WHERE CODREMESSA = :c AND SEQ_ENVIO = :anterior"),
                                         {{S("novo"), numero}, {S("c"), codRemessa}, {S("anterior"), anterior}});
             if (u.numRowsAffected() != 1)
@@ -320,15 +317,14 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
         QVariant anterior;
         bool primeiro = true;
         for (;;) {
-            QSqlQuery q = m_con.executa(fetch);
-            const QSqlRecord rec = q.record();
-            const int iMat = rec.indexOf(S("nummatric")), iNome = rec.indexOf(S("nome")),
-                      iCid = rec.indexOf(S("cidade_unidade")), iCpf = rec.indexOf(S("cpf")),
-                      iCod = rec.indexOf(S("codusuario")), iSexo = rec.indexOf(S("sexo")),
-                      iNasc = rec.indexOf(S("dtnasc")), iCivil = rec.indexOf(S("estado_civil")),
-                      iPais = rec.indexOf(S("pais")), iUf = rec.indexOf(S("estadonasc")),
-                      iAdm = rec.indexOf(S("dtadmissao")), iProc = rec.indexOf(S("codprocedimento")),
-                      iCargo = rec.indexOf(S("descrcargo"));
+            pg::Resultado q = m_con.executa(fetch);
+            const int iMat = q.indice(S("nummatric")), iNome = q.indice(S("nome")),
+                      iCid = q.indice(S("cidade_unidade")), iCpf = q.indice(S("cpf")),
+                      iCod = q.indice(S("codusuario")), iSexo = q.indice(S("sexo")),
+                      iNasc = q.indice(S("dtnasc")), iCivil = q.indice(S("estado_civil")),
+                      iPais = q.indice(S("pais")), iUf = q.indice(S("estadonasc")),
+                      iAdm = q.indice(S("dtadmissao")), iProc = q.indice(S("codprocedimento")),
+                      iCargo = q.indice(S("descrcargo"));
             int lidas = 0;
             while (q.next()) {
                 ++lidas;

@@ -130,36 +130,10 @@ TFormCadRemessas::TFormCadRemessas(QWidget *parent)
     binder().texto(edTelefoneContato, S("TELEFONECONTATO"));
     binder().lookup(cbConveniada, S("CODCONVENIADA"), QryConveniada, S("CODCONVENIADA"), S("NOMERESUMIDO"));
     binder().lookup(cbUF, S("UF"), QryEstados, S("SIGLA"), S("TEXTO"));
-    ligaTipoExame();
+    binder().radio(rgTipoExame, S("TIPOEXAME"), {S("1"), S("2"), S("3")});
 
     FONTE_PESQUISA = S("RECH_REMESSAS");
     TITULO_PESQUISA = S("CONSULTA REMESSAS");
-}
-
-void TFormCadRemessas::ligaTipoExame()
-{
-    // Button i stores the code i + 1; editable only while a row is inserted or edited.
-    auto carrega = [this] {
-        const QString v = Query.isOpen() && !Query.isEmpty() ? Query.asString(S("TIPOEXAME")) : QString();
-        const int id = v.toInt() - 1;
-        rgTipoExame->setExclusive(false);
-        for (QAbstractButton *b : rgTipoExame->buttons())
-            b->setChecked(rgTipoExame->id(b) == id);
-        rgTipoExame->setExclusive(true);
-        for (QAbstractButton *b : rgTipoExame->buttons())
-            b->setEnabled(Query.editando());
-    };
-    connect(&Query, &DataSet::afterScroll, this, carrega);
-    connect(&Query, &DataSet::estadoMudou, this, carrega);
-    connect(&Query, &DataSet::valorMudou, this, [carrega](const QString &f) {
-        if (f == QLatin1String("TIPOEXAME"))
-            carrega();
-    });
-    conecta(rgTipoExame, &QButtonGroup::idClicked, this, [this](int id) {
-        if (Query.editando() && Query.asString(S("TIPOEXAME")) != QString::number(id + 1))
-            Query.setValue(S("TIPOEXAME"), QString::number(id + 1));
-    });
-    carrega();
 }
 
 void TFormCadRemessas::actNovoExecute()

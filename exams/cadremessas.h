@@ -34,9 +34,6 @@ public:
 
     void actNovoExecute() override;
     void actSalvarExecute() override;
-
-private:
-    void ligaTipoExame();
 };
 
 class TFormCadProcedimentosGrupos : public TMasterCad

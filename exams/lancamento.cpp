@@ -2,7 +2,6 @@
 
 #include "data/conexao.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace rh::lancamento {
@@ -51,7 +50,7 @@ int selecionaServidores(Conexao &con, int codRemessa, const QList<int> &codUsuar
     if (codUsuarios.isEmpty())
         return 0;
     TransacaoGuard t = con.IniciaTransacao();
-    QSqlQuery q = con.executa(QStringLiteral("INSERT INTO RECH_REMESSASSERVIDORES (CODREMESSA, CODUSUARIO) "
+    pg::Resultado q = con.executa(QStringLiteral("INSERT INTO RECH_REMESSASSERVIDORES (CODREMESSA, CODUSUARIO) "
                                              "SELECT DISTINCT CAST(:remessa AS integer), u "
                                              "FROM unnest(CAST(:usuarios AS integer[])) AS u "
                                              "ON CONFLICT DO NOTHING"),
@@ -67,7 +66,7 @@ int acrescentaProcedimentos(Conexao &con, int codRemessa, const QList<int> &codP
     if (codProcedimentos.isEmpty())
         return 0;
     TransacaoGuard t = con.IniciaTransacao();
-    QSqlQuery q = con.executa(
+    pg::Resultado q = con.executa(
         QStringLiteral("INSERT INTO RECH_REMESSASPROCEDIMENTOS (CODREMESSA, CODUSUARIO, CODPROCEDIMENTO) "
                        "SELECT rs.CODREMESSA, rs.CODUSUARIO, p.cod "
                        "FROM RECH_REMESSASSERVIDORES rs "
@@ -101,7 +100,7 @@ void excluiProcedimento(Conexao &con, int codRemessa, int codUsuario, int codPro
 
 int excluiTodosProcedimentos(Conexao &con, int codRemessa)
 {
-    QSqlQuery q = con.executa(QStringLiteral("DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = :remessa"),
+    pg::Resultado q = con.executa(QStringLiteral("DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = :remessa"),
                               {{QStringLiteral("remessa"), codRemessa}});
     return q.numRowsAffected();
 }

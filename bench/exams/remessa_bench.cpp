@@ -72,7 +72,7 @@ int lancamento(rh::Conexao &con, int remessa, int referencia, int n)
 {
     const int procs[] = {40304361, 40302040, 40301630, 40302733, 10101012};
     QList<int> procedimentos(std::begin(procs), std::end(procs));
-    QSqlQuery q = con.executa(S("SELECT CODUSUARIO FROM ZENT_VW_SERVIDORES WHERE SITUACAO = 'A' ORDER BY NOME "
+    rh::pg::Resultado q = con.executa(S("SELECT CODUSUARIO FROM ZENT_VW_SERVIDORES WHERE SITUACAO = 'A' ORDER BY NOME "
                                 "LIMIT CAST(:n AS integer)"),
                               {{S("n"), n}});
     QList<int> ids;

@@ -73,7 +73,7 @@ private Q_SLOTS:
             f.idadeMax = maximo;
         f.codUnidade = unidade;
         QVariantMap p;
-        QSqlQuery q = env.dm->conexao().executa(lancamento::sqlPesquisaServidores(f, p), p);
+        pg::Resultado q = env.dm->conexao().executa(lancamento::sqlPesquisaServidores(f, p), p);
         QList<int> achados;
         while (q.next())
             achados << q.value(QStringLiteral("CODUSUARIO")).toInt();

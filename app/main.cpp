@@ -17,6 +17,7 @@
 
 #include "activities/registro.h"
 #include "framework/export/tfexport.h"
+#include "exams/registro.h"
 #include "framework/registro.h"
 #include "reports/registro.h"
 #include "servants/registro.h"
@@ -30,6 +31,7 @@ void registraJanelas()
     rh::registraJanelasServidores();
     rh::registraJanelasRelatorios();
     rh::registraJanelasAtividades();
+    rh::registraJanelasExames();
 }
 
 } // namespace

@@ -1,0 +1,383 @@
+#include "exams/arquivoremessa.h"
+
+#include "data/conexao.h"
+#include "data/dberro.h"
+#include "exams/camposremessa.h"
+#include "platform/settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <memory>
+#include <vector>
+
+namespace rh {
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+// Civil state by its words, upper-cased and without accents, so the words the
+// servant view gives ("Viúvo", "Casado") meet the operator's codes.
+const char *const sqlEstadoCivil =
+    "CASE upper(translate(normalize(COALESCE(v.ESTADOCIVIL, ''), NFC), "
+    "'áàâãäéèêëíìîïóòôõöúùûüçÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇ', 'aaaaaeeeeiiiiooooouuuucAAAAAEEEEIIIIOOOOOUUUUC')) "
+    "WHEN 'SOLTEIRO' THEN 1 WHEN 'CASADO' THEN 2 WHEN 'VIUVO' THEN 3 WHEN 'DIVORCIADO' THEN 4 "
+    "WHEN 'SEPARADO JUDICIALMENTE' THEN 5 ELSE 6 END";
+
+const char *const sqlPais =
+    "CASE upper(normalize(COALESCE(v.NOMEPAIS, ''), NFC)) "
+    "WHEN 'BRASIL' THEN 1 WHEN 'AFEGANISTÃO' THEN 101 WHEN 'ALEMANHA' THEN 104 WHEN 'ARÁBIA SAUDITA' THEN 110 "
+    "WHEN 'ARGÉLIA' THEN 111 WHEN 'ARGENTINA' THEN 112 WHEN 'BÉLGICA' THEN 122 WHEN 'BOLÍVIA' THEN 127 "
+    "WHEN 'BULGÁRIA' THEN 131 WHEN 'CANADÁ' THEN 138 WHEN 'CHILE' THEN 141 WHEN 'CHINA' THEN 142 "
+    "WHEN 'ESTADOS UNIDOS DA AMÉRICA (EUA)' THEN 163 WHEN 'ESTADOS UNIDOS' THEN 163 WHEN 'EUA' THEN 163 "
+    "WHEN 'FRANÇA' THEN 169 WHEN 'GEÓRGIA' THEN 172 WHEN 'GRÉCIA' THEN 176 WHEN 'GUIANA' THEN 181 "
+    "WHEN 'REPÚBLICA GUIANA' THEN 181 WHEN 'GUIANA FRANCESA' THEN 182 WHEN 'HOLANDA' THEN 187 "
+    "WHEN 'HONDURAS' THEN 188 WHEN 'HUNGRIA' THEN 189 WHEN 'ÍNDIA' THEN 203 WHEN 'INDONÉSIA' THEN 204 "
+    "WHEN 'IRÃ' THEN 205 WHEN 'IRAQUE' THEN 206 WHEN 'IRLANDA' THEN 207 WHEN 'ISRAEL' THEN 209 "
+    "WHEN 'ITÁLIA' THEN 210 WHEN 'JAPÃO' THEN 212 WHEN 'LÍBANO' THEN 220 WHEN 'MÉXICO' THEN 239 "
+    "WHEN 'NICARÁGUA' THEN 250 WHEN 'PARAGUAI' THEN 262 WHEN 'PERU' THEN 263 WHEN 'PORTUGAL' THEN 267 "
+    "WHEN 'RÚSSIA' THEN 279 WHEN 'SÍRIA' THEN 293 WHEN 'TURQUIA' THEN 312 WHEN 'VENEZUELA' THEN 320 "
+    "ELSE 321 END";
+
+const char *const sqlUfNascimento =
+    "CASE WHEN v.ESTADONASC IN ('AC','AL','AM','AP','BA','CE','DF','ES','GO','MA','MG','MS','MT','PA','PB',"
+    "'PE','PI','PR','RJ','RN','RO','RR','RS','SC','SE','SP','TO') THEN v.ESTADONASC ELSE '  ' END";
+
+// Rows of the batch: only procedures of servants enrolled in it.
+const char *const sqlDeLinhas = "FROM RECH_REMESSASPROCEDIMENTOS rp "
+                                "JOIN RECH_REMESSASSERVIDORES rs "
+                                "ON rs.CODREMESSA = rp.CODREMESSA AND rs.CODUSUARIO = rp.CODUSUARIO "
+                                "JOIN ZENT_VW_SERVIDORES v ON v.CODUSUARIO = rp.CODUSUARIO "
+                                "WHERE rp.CODREMESSA = :CODREMESSA";
+
+QString textoFalha(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const DbError *>(&e))
+        return d->texto();
+    if (auto *r = dynamic_cast<const ErroRemessa *>(&e))
+        return r->texto();
+    return QString::fromUtf8(e.what());
+}
+
+// The files of one run: written to temporary files beside their names and put in
+// place only when everything was written; removed again when the run fails later.
+class Arquivos
+{
+public:
+    ~Arquivos() { descarta(); }
+
+    void abre(const QString &caminho)
+    {
+        auto f = std::make_unique<QSaveFile>(caminho);
+        if (!f->open(QIODevice::WriteOnly))
+            throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                              S("Não foi possível criar o arquivo %1: %2").arg(caminho, f->errorString()));
+        m_abertos.push_back(std::move(f));
+    }
+
+    // Output goes through a buffer of our own; the device sees large writes only.
+    void escreve(const QByteArray &linha)
+    {
+        m_buffer += linha;
+        if (m_buffer.size() >= 256 * 1024)
+            descarrega();
+    }
+
+    void descarrega()
+    {
+        if (m_buffer.isEmpty() || m_abertos.empty())
+            return;
+        QSaveFile &f = *m_abertos.back();
+        const qint64 n = f.write(m_buffer);
+        if (n != m_buffer.size() || f.error() != QFileDevice::NoError)
+            throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                              S("Erro ao gravar o arquivo %1: %2").arg(f.fileName(), f.errorString()));
+        m_buffer.clear();
+    }
+
+    // Flushes every file and puts them in place, in order.
+    void confirma()
+    {
+        descarrega();
+        for (auto &f : m_abertos) {
+            if (!f->flush() || f->error() != QFileDevice::NoError || !f->commit())
+                throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                                  S("Erro ao gravar o arquivo %1: %2").arg(f->fileName(), f->errorString()));
+            m_gravados << f->fileName();
+        }
+        m_abertos.clear();
+    }
+
+    // Removes what the run has put in place and drops the temporary files.
+    void descarta()
+    {
+        m_buffer.clear();
+        for (auto &f : m_abertos)
+            f->cancelWriting();
+        m_abertos.clear(); // QSaveFile removes its temporary file
+        for (const QString &g : std::as_const(m_gravados))
+            QFile::remove(g);
+        m_gravados.clear();
+    }
+
+    // The run is complete: the files stay.
+    QStringList entrega()
+    {
+        const QStringList r = m_gravados;
+        m_gravados.clear();
+        return r;
+    }
+
+private:
+    std::vector<std::unique_ptr<QSaveFile>> m_abertos;
+    QStringList m_gravados;
+    QByteArray m_buffer;
+};
+
+QByteArray linha(const QString &registro)
+{
+    if (registro.size() != ArquivoRemessa::LARGURA)
+        throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                          S("Registro com %1 caracteres em vez de %2: %3")
+                              .arg(registro.size())
+                              .arg(ArquivoRemessa::LARGURA)
+                              .arg(registro.trimmed()));
+    return registro.toLatin1(); // only ASCII letters, digits and blanks remain
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+ConfiguracaoGeap ConfiguracaoGeap::daConfiguracao()
+{
+    return {Settings::value(chave::GEAP_CODINSTITUICAO).trimmed(), Settings::value(chave::GEAP_SIGLA).trimmed(),
+            Settings::value(chave::GEAP_UF).trimmed()};
+}
+
+QString ConfiguracaoGeap::problema() const
+{
+    static const QRegularExpression cinco(S("^[0-9]{5}$"));
+    static const QRegularExpression letras(S("^[A-Za-z]{1,10}$"));
+    static const QRegularExpression uf2(S("^[A-Z]{2}$"));
+    QStringList erros;
+    if (!cinco.match(codInstituicao).hasMatch())
+        erros << S("GEAP_CODINSTITUICAO deve ter cinco dígitos (está \"%1\").").arg(codInstituicao);
+    if (!letras.match(sigla).hasMatch())
+        erros << S("GEAP_SIGLA deve ter de uma a dez letras, sem acentos (está \"%1\").").arg(sigla);
+    if (!uf2.match(uf).hasMatch())
+        erros << S("GEAP_UF deve ser a sigla do estado, duas letras maiúsculas (está \"%1\").").arg(uf);
+    if (erros.isEmpty())
+        return {};
+    return S("Configuração do arquivo de remessa inválida em %1:\n").arg(Settings::path()) + erros.join(u'\n');
+}
+
+// ---------------------------------------------------------------------------------------------
+ArquivoRemessa::ArquivoRemessa(Conexao &con, ConfiguracaoGeap cfg) : m_con(con), m_cfg(std::move(cfg)) {}
+
+QString ArquivoRemessa::sqlLinhas()
+{
+    return S("SELECT v.NUMMATRIC, v.NOME, v.CIDADE_UNIDADE, v.CPF, rp.CODUSUARIO, v.SEXO, v.DTNASC, ") +
+           S(sqlEstadoCivil) + S(" AS ESTADO_CIVIL, ") + S(sqlPais) + S(" AS PAIS, ") + S(sqlUfNascimento) +
+           S(" AS ESTADONASC, v.DTADMISSAO, rp.CODPROCEDIMENTO, v.DESCRCARGO ") + S(sqlDeLinhas) +
+           S(" ORDER BY v.NOME, rp.CODUSUARIO, rp.CODPROCEDIMENTO");
+}
+
+int ArquivoRemessa::contador(int codRemessa)
+{
+    pg::Resultado q = m_con.executa(S("SELECT COALESCE(SEQ_ENVIO, 0) FROM RECH_REMESSAS WHERE CODREMESSA = :c"),
+                                {{S("c"), codRemessa}});
+    if (!q.next())
+        throw ErroRemessa(ErroRemessa::Tipo::Aviso, S("Informe a remessa!"));
+    return q.value(0).toInt();
+}
+
+QDate ArquivoRemessa::dataServidor()
+{
+    return m_con.valor(S("SELECT CAST(LOCALTIMESTAMP(0) AS date)")).toDate();
+}
+
+QString ArquivoRemessa::nomeArquivo(const QDate &dataServidor, int numero) const
+{
+    return geap::nomeArquivo(m_cfg.sigla, dataServidor, numero);
+}
+
+void ArquivoRemessa::verifica(int codRemessa, const QString &pasta)
+{
+    if (pasta.trimmed().isEmpty() || !QFileInfo(pasta).isDir())
+        throw ErroRemessa(ErroRemessa::Tipo::Mensagem, S("A pasta informada não existe"));
+    const QVariantMap p{{S("CODREMESSA"), codRemessa}};
+    if (!m_con.valor(S("SELECT EXISTS (SELECT 1 ") + S(sqlDeLinhas) + S(")"), p).toBool())
+        throw ErroRemessa(ErroRemessa::Tipo::Aviso, S("Esta remessa não possui servidores cadastrados!"));
+    const QString problema = m_cfg.problema();
+    if (!problema.isEmpty())
+        throw ErroRemessa(ErroRemessa::Tipo::Aviso, problema);
+
+    // A number longer than its field would make a line longer than the layout.
+    QStringList longos;
+    pg::Resultado q = m_con.executa(S("SELECT CODCONVENIADA FROM RECH_REMESSAS WHERE CODREMESSA = :CODREMESSA"), p);
+    if (q.next() && !geap::cabe(q.value(0), 5))
+        longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(q.value(0).toString());
+    q = m_con.executa(S("SELECT DISTINCT rp.CODPROCEDIMENTO ") + S(sqlDeLinhas) +
+                          S(" AND rp.CODPROCEDIMENTO > 99999999 ORDER BY 1"),
+                      p);
+    while (q.next())
+        longos << S("Procedimento %1 (máximo 8 dígitos)").arg(q.value(0).toString());
+    q = m_con.executa(S("SELECT DISTINCT v.NUMMATRIC, v.NOME, v.CPF ") + S(sqlDeLinhas) +
+                          S(" AND length(replace(v.CPF, '.', '')) > 11 ORDER BY 2"),
+                      p);
+    while (q.next())
+        longos << S("CPF do servidor %1 - %2: %3 (máximo 11 dígitos)")
+                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    if (!longos.isEmpty())
+        throw ErroRemessa(ErroRemessa::Tipo::Aviso,
+                          S("Há números maiores que o seu campo no arquivo. Corrija-os antes de gerar:\n") +
+                              longos.join(u'\n'));
+}
+
+QStringList ArquivoRemessa::servidoresSemProcedimento(int codRemessa)
+{
+    pg::Resultado q = m_con.executa(
+        S("SELECT u.NUMMATRIC, COALESCE(u.NOME, '') FROM RECH_REMESSASSERVIDORES rs "
+          "LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = rs.CODUSUARIO "
+          "WHERE rs.CODREMESSA = :c AND NOT EXISTS (SELECT 1 FROM RECH_REMESSASPROCEDIMENTOS rp "
+          "WHERE rp.CODREMESSA = rs.CODREMESSA AND rp.CODUSUARIO = rs.CODUSUARIO) ORDER BY u.NOME, rs.CODUSUARIO"),
+        {{S("c"), codRemessa}});
+    QStringList r;
+    while (q.next())
+        r << q.value(0).toString() + S(" - ") + q.value(1).toString();
+    return r;
+}
+
+ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const QDate &dataServidor,
+                                               const QString &pasta)
+{
+    // One run at a time per connection: the statement that fetches from it is prepared once.
+    const QString cursor = S("rh_remessa");
+    const QString dir = QDir(pasta).absolutePath();
+    auto caminho = [&](int numero) { return QDir(dir).filePath(nomeArquivo(dataServidor, numero)); };
+
+    Resultado r;
+    Arquivos arquivos;
+    TransacaoGuard transacao = m_con.IniciaTransacao();
+    bool cursorAberto = false;
+    try {
+        int numero = lido + 1;
+        // The counter moves on only from the value the name was computed from.
+        pg::Resultado cab = m_con.executa(
+            S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo WHERE CODREMESSA = :c AND COALESCE(SEQ_ENVIO, 0) = :lido "
+              "RETURNING DATAREFERENCIA, CODREFERENCIA, NOMECONTATO, TELEFONECONTATO, CODCONVENIADA, UF, TIPOEXAME"),
+            {{S("novo"), numero}, {S("c"), codRemessa}, {S("lido"), lido}});
+        if (!cab.next())
+            throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                              S("A remessa foi alterada por outro usuário (outro arquivo desta remessa foi gerado "
+                                "ou a remessa foi excluída) depois que o nome do arquivo foi calculado. Nenhum "
+                                "arquivo foi gravado; informe a remessa e gere novamente."));
+        const QString blank = S(" ");
+        const QString nome1 = nomeArquivo(dataServidor, numero);
+        arquivos.abre(caminho(numero));
+        arquivos.escreve(linha(S("0 ") + nome1.leftJustified(70, u' ') + S(" 002 ") + geap::data(cab.value(0)) +
+                               blank + geap::texto(cab.value(1), 10) + blank + geap::texto(cab.value(2), 50) + blank +
+                               geap::texto(cab.value(3), 10) + blank + geap::numerico(cab.value(4), 5) + blank +
+                               geap::texto(cab.value(5), 2) + blank + geap::texto(cab.value(6), 1) +
+                               QString(36, u' ')) +
+                         QByteArrayLiteral("\r\n"));
+        qint64 tamanho = LARGURA;
+
+        auto verificaTamanho = [&] {
+            if (tamanho < m_limite)
+                return;
+            tamanho = 0;
+            arquivos.descarrega();
+            const int anterior = numero++;
+            pg::Resultado u = m_con.executa(S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo "
+                                          "WHERE CODREMESSA = :c AND SEQ_ENVIO = :anterior"),
+                                        {{S("novo"), numero}, {S("c"), codRemessa}, {S("anterior"), anterior}});
+            if (u.numRowsAffected() != 1)
+                throw ErroRemessa(ErroRemessa::Tipo::Falha, S("O contador de envios da remessa não pôde ser "
+                                                              "atualizado."));
+            arquivos.abre(caminho(numero));
+        };
+
+        // The rows stream through a cursor of this transaction; at most one batch of
+        // them is held here, whatever the size of the remittance.
+        // Every row is read: plan for the whole result, not for the first rows.
+        m_con.executaDireto(S("SET LOCAL cursor_tuple_fraction = 1.0"));
+        QString sql = sqlLinhas();
+        sql.replace(S(":CODREMESSA"), QString::number(codRemessa));
+        m_con.executaDireto(S("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, sql));
+        cursorAberto = true;
+        const QString fetch = S("FETCH 2000 FROM %1").arg(cursor);
+        const QString prefixoServidor = S("1 ") + m_cfg.codInstituicao + blank + geap::texto(m_cfg.sigla, 10) +
+                                        blank + m_cfg.uf + blank;
+        const QString brancosProc = QString(179, u' ');
+        QVariant anterior;
+        bool primeiro = true;
+        for (;;) {
+            pg::Resultado q = m_con.executa(fetch);
+            const int iMat = q.indice(S("nummatric")), iNome = q.indice(S("nome")),
+                      iCid = q.indice(S("cidade_unidade")), iCpf = q.indice(S("cpf")),
+                      iCod = q.indice(S("codusuario")), iSexo = q.indice(S("sexo")),
+                      iNasc = q.indice(S("dtnasc")), iCivil = q.indice(S("estado_civil")),
+                      iPais = q.indice(S("pais")), iUf = q.indice(S("estadonasc")),
+                      iAdm = q.indice(S("dtadmissao")), iProc = q.indice(S("codprocedimento")),
+                      iCargo = q.indice(S("descrcargo"));
+            int lidas = 0;
+            while (q.next()) {
+                ++lidas;
+                const QVariant cod = q.value(iCod);
+                if (primeiro || cod != anterior) {
+                    primeiro = false;
+                    anterior = cod;
+                    ++r.servidores;
+                    arquivos.escreve(
+                        linha(prefixoServidor + geap::texto(q.value(iCid), 50) + blank +
+                              geap::texto(q.value(iMat), 10) + blank + geap::texto(q.value(iNome), 60) + blank +
+                              geap::numerico(q.value(iCpf), 11) + blank + geap::numerico(cod, 15) + blank +
+                              geap::texto(q.value(iSexo), 1) + blank + geap::data(q.value(iNasc)) + blank +
+                              geap::numerico(q.value(iCivil), 1) + blank + geap::numerico(q.value(iPais), 3) +
+                              blank + geap::texto(q.value(iUf), 2) + blank + geap::texto(q.value(iCargo), 3) +
+                              blank + geap::data(q.value(iAdm))) +
+                        QByteArrayLiteral("\r\n"));
+                    tamanho += LARGURA;
+                    verificaTamanho();
+                }
+                ++r.procedimentos;
+                arquivos.escreve(linha(S("3 ") + geap::numerico(cod, 15) + blank +
+                                       geap::numerico(q.value(iProc), 8) + brancosProc) +
+                                 QByteArrayLiteral("\r\n"));
+                tamanho += LARGURA;
+                verificaTamanho();
+            }
+            if (lidas < 2000)
+                break;
+        }
+        m_con.executaDireto(S("CLOSE %1").arg(cursor));
+        cursorAberto = false;
+
+        // Trailer, without a line end.
+        arquivos.escreve(linha(S("9 ") + geap::numerico(r.servidores, 6) + blank +
+                               geap::numerico(r.procedimentos, 6) + QString(190, u' ')));
+        // Files complete and closed before the counter is committed.
+        arquivos.confirma();
+        transacao.commit();
+        r.ultimoNumero = numero;
+        r.arquivos = arquivos.entrega();
+        return r;
+    } catch (const std::exception &e) {
+        const QString texto = textoFalha(e);
+        arquivos.descarta();
+        try {
+            if (cursorAberto && m_con.emTransacao() && !transacao.iniciou())
+                m_con.executaDireto(S("CLOSE %1").arg(cursor));
+            transacao.rollback();
+        } catch (...) {
+        }
+        throw ErroRemessa(ErroRemessa::Tipo::Falha, texto);
+    }
+}
+
+} // namespace rh

@@ -1,0 +1,31 @@
+#pragma once
+// Field rules of the health operator's fixed-width remittance file. Every value
+// becomes plain ASCII: widths are counted in characters (code points) after
+// Unicode normalisation, so what the operator reads matches what was stored.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace rh::geap {
+
+// Text field: NFC, CR/LF/TAB as blanks, cut or padded with blanks to `largura`
+// characters, accented letters by their base letter (case kept), then every
+// character other than 0-9, A-Z, a-z as a blank.
+QString texto(const QVariant &valor, int largura);
+
+// Numeric field: the value's decimal text without its dots; anything else than
+// the digits 0-9 makes it empty; padded on the left with zeros to `largura`.
+// A longer value is returned whole (so the caller can refuse it): check with cabe().
+QString numerico(const QVariant &valor, int largura);
+bool cabe(const QVariant &valor, int largura);
+
+// Date as YYYYMMDD; an empty date is 18991230.
+QString data(const QVariant &valor);
+
+// Sequence part of the file name: at least two digits.
+QString sequencia(int numero);
+
+// "GEAPEP_" + sigla + "_" + YYYYMM + sequence + ".TXT"
+QString nomeArquivo(const QString &sigla, const QDate &dataServidor, int numero);
+
+} // namespace rh::geap

@@ -230,6 +230,7 @@ pg::Resultado Conexao::executa(const QString &sql, const QVariantMap &params)
         executaDireto(sql);
         return {};
     }
+    conn(); // a lost session is replaced first; its transaction is gone with it
     const bool savepoint = m_emTransacao;
     if (savepoint)
         executaDireto(QStringLiteral("SAVEPOINT rh_sp"));

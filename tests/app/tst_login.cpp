@@ -48,7 +48,7 @@ private Q_SLOTS:
         // The check sends the registration only: its statement has one parameter, and no
         // statement the server saw holds the digest.
         const QString texto = rhtest::scalar(QStringLiteral("SELECT string_agg(query, ' | ') FROM pg_stat_statements "
-                                                            "WHERE query ILIKE '%zent_usuarios%senha%'"))
+                                                            "WHERE query ILIKE '%from zent_usuarios%' AND query ILIKE '%where a.nummatric%'"))
                                   .toString();
         QVERIFY2(texto.contains(QStringLiteral("$1")) && !texto.contains(QStringLiteral("$2")), qPrintable(texto));
         QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM pg_stat_statements WHERE query LIKE '%%1%'")

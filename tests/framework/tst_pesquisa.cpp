@@ -114,7 +114,7 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("ligado");
         const int S = QMetaType::QString, D = QMetaType::QDateTime, I = QMetaType::Int, F = QMetaType::Double;
         const int E = int(TipoPesquisa::Exata), A = int(TipoPesquisa::Aproximada), C = int(TipoPesquisa::QueContem);
-        const QVariant data(QDateTime(QDate(2020, 1, 31), QTime(0, 0)));
+        const QVariant data(QDateTime(QDate(2020, 1, 31), QTime(0, 0), Qt::UTC));
         QTest::newRow("date, any kind") << D << C << false << QStringLiteral("31/01/2020")
                                         << QStringLiteral("NOME = :PESQ_VALOR") << data;
         QTest::newRow("date, case box on") << D << E << true << QStringLiteral("31/01/2020")

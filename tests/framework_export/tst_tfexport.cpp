@@ -316,9 +316,9 @@ private Q_SLOTS:
         QCOMPARE(linhas[0], (QStringList{S("Id"), S("Código"), S("Nome"), S("CPF"), S("Cidade"), S("Valor"),
                                          S("Admissão")}));
         QCOMPARE(linhas[1], (QStringList{S("1"), S("00123"), S("ANA; \"LIMA\" & <CIA>"), S("01234567890"),
-                                         S("SÃO PAULO"), S("12.50"), S("31/12/2020")}));
+                                         S("SÃO PAULO"), S("12,50"), S("31/12/2020")}));
         QCOMPARE(linhas[2], (QStringList{S("2"), S("0042"), S("LINHA\r\nQUEBRADA"), QString(), S("RIO"),
-                                         S("1234.56"), QString()}));
+                                         S("1.234,56"), QString()}));
         QCOMPARE(linhas[3], (QStringList{S("3"), S("7"), S("JOSÉ ÂNGELO"), S("1"), S("A;B"), QString(),
                                          S("02/01/2021")}));
     }

@@ -1,5 +1,7 @@
 #include "platform/report/rowsource.h"
 
+#include "platform/decimal/decimal.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -97,7 +99,17 @@ QString inlineParameters(const QSqlDatabase &db, const QString &sql, const QVari
                          const QVariantList &positional)
 {
     QSqlDriver *driver = db.driver();
-    auto literal = [driver](const QVariant &v) {
+    auto literal = [driver](QVariant v) {
+        // Days and date-times go as plain text with no zone (the columns hold none; the
+        // driver would write a UTC instant that shifts the day); decimals as their text.
+        if (!v.isNull()) {
+            if (v.metaType().id() == QMetaType::QDate)
+                v = v.toDate().toString(Qt::ISODate);
+            else if (v.metaType().id() == QMetaType::QDateTime)
+                v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else if (v.metaType() == QMetaType::fromType<Decimal>())
+                v = v.toString();
+        }
         QSqlField f(QStringLiteral("p"), v.metaType());
         f.setValue(v);
         return driver ? driver->formatValue(f) : v.toString();

@@ -69,6 +69,16 @@ private Q_SLOTS:
         QCOMPARE(row.value(S("NOME")).toString(), S("D'ÁVILA"));
     }
 
+    void inlineDatesCarryNoZone()
+    {
+        // A day without local midnight and a wall-clock time go as written, with no zone.
+        QCOMPARE(inlineParameters(rhtest::database(), S("SELECT :d, :t"),
+                                  {{S("d"), QDate(1985, 11, 2)},
+                                   {S("t"), QDateTime(QDate(2018, 11, 4), QTime(0, 0), Qt::UTC)}},
+                                  {}),
+                 S("SELECT '1985-11-02', '2018-11-04 00:00:00'"));
+    }
+
     void inlineParametersSkipsQuotesCommentsAndCasts_data()
     {
         QTest::addColumn<QString>("sql");

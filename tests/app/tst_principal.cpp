@@ -10,6 +10,7 @@
 #include "support/testdb.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -276,6 +277,43 @@ private Q_SLOTS:
         TForm_Principal p;
         p.showMaximized();
         p.menuPrincipal().acaoFechar()->trigger();
+        QVERIFY(!p.isVisible());
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_AUDITUSOS")).toInt(), 0);
+    }
+
+    void documentWindowsAreAskedBeforeTheProgramCloses()
+    {
+        // A document window whose user answers Cancel to its own question keeps the
+        // program open and its usage row in place; once it agrees, everything closes.
+        class Documento : public QWidget
+        {
+        public:
+            bool cancela = true;
+            int perguntas = 0;
+
+        protected:
+            void closeEvent(QCloseEvent *e) override
+            {
+                ++perguntas;
+                if (cancela)
+                    e->ignore();
+                else
+                    e->accept();
+            }
+        };
+        Login(m_dm->conexao()).IniciaUsoAplicacao(7001, 1, apptest::maquina(), QStringLiteral("ANA"));
+        TForm_Principal p;
+        p.showMaximized();
+        auto *doc = new Documento;
+        p.mdiArea()->addSubWindow(doc)->show();
+        p.menuPrincipal().acaoFechar()->trigger();
+        QCOMPARE(doc->perguntas, 1);
+        QVERIFY(p.isVisible());
+        QCOMPARE(p.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_AUDITUSOS")).toInt(), 1);
+        doc->cancela = false;
+        p.menuPrincipal().acaoFechar()->trigger();
+        QCOMPARE(doc->perguntas, 2);
         QVERIFY(!p.isVisible());
         QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_AUDITUSOS")).toInt(), 0);
     }

@@ -116,7 +116,7 @@ QVariant converte(const char *texto, int tamanho, unsigned oid)
     case TIMEOID:
         return QVariant(leHora(l));
     case TIMESTAMPOID: {
-        // A wall-clock value with no zone: kept as such (UTC spec carries no offset and
+        // A wall-clock value with no zone: kept as such (a UTC time carries no offset and
         // has no daylight-saving gaps), so every day, midnight included, exists.
         const QDate d = leData(l);
         const QTime h = tamanho > 11 ? leHora(l.mid(11)) : QTime(0, 0);

@@ -1,4 +1,5 @@
 #include "activities/cadastrosatividades.h"
+#include "framework/registers/formulario.h"
 
 #include "activities/teclas.h"
 #include "data/dberro.h"
@@ -18,30 +19,12 @@
 
 namespace rh {
 
+using formulario::caixa;
+using formulario::grelha;
+
 namespace {
 
 QString s(const char *t) { return QString::fromUtf8(t); }
-
-// Label above its box, as the register forms are laid out.
-template <class W>
-W *caixa(QGridLayout *g, int linha, int coluna, const QString &rotulo, W *w, int span = 1)
-{
-    auto *l = new QLabel(rotulo);
-    l->setBuddy(w);
-    g->addWidget(l, linha * 2, coluna, 1, span);
-    g->addWidget(w, linha * 2 + 1, coluna, 1, span);
-    return w;
-}
-
-QGridLayout *grelha(QWidget *centro, int largura)
-{
-    auto *g = new QGridLayout(centro);
-    g->setContentsMargins(10, 8, 10, 10);
-    g->setVerticalSpacing(2);
-    g->setHorizontalSpacing(10);
-    centro->setMinimumWidth(largura);
-    return g;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "activities/cadportariasedecretos.h"
+#include "framework/registers/formulario.h"
 
 #include "activities/mostra.h"
 #include "activities/teclas.h"
@@ -18,19 +19,12 @@
 
 namespace rh {
 
+using formulario::caixa;
+using formulario::grelha;
+
 namespace {
 
 QString s(const char *t) { return QString::fromUtf8(t); }
-
-template <class W>
-W *caixa(QGridLayout *g, int linha, int coluna, const QString &rotulo, W *w, int span = 1)
-{
-    auto *l = new QLabel(rotulo);
-    l->setBuddy(w);
-    g->addWidget(l, linha * 2, coluna, 1, span);
-    g->addWidget(w, linha * 2 + 1, coluna, 1, span);
-    return w;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "exams/cadremessas.h"
+#include "framework/registers/formulario.h"
 
 #include "data/sessao.h"
 #include "data/tdm.h"
@@ -21,29 +22,12 @@
 
 namespace rh {
 
+using formulario::caixa;
+using formulario::grelha;
+
 namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
-
-template <class W>
-W *caixa(QGridLayout *g, int linha, int coluna, const QString &rotulo, W *w, int span = 1)
-{
-    auto *l = new QLabel(rotulo);
-    l->setBuddy(w);
-    g->addWidget(l, linha * 2, coluna, 1, span);
-    g->addWidget(w, linha * 2 + 1, coluna, 1, span);
-    return w;
-}
-
-QGridLayout *grelha(QWidget *w, int largura)
-{
-    auto *g = new QGridLayout(w);
-    g->setContentsMargins(10, 8, 10, 10);
-    g->setVerticalSpacing(2);
-    g->setHorizontalSpacing(10);
-    w->setMinimumWidth(largura);
-    return g;
-}
 
 } // namespace
 

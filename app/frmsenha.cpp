@@ -3,6 +3,7 @@
 #include "app/selecionaunidade.h"
 #include "data/dberro.h"
 #include "data/sessao.h"
+#include "data/tdm.h"
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
 #include "platform/machine/machine.h"
@@ -189,6 +190,9 @@ bool TFrmSenha::contaFalha()
     ++m_falhas;
     if (m_falhas < 3) {
         mensagem(QStringLiteral("Matrícula / Senha Inválida!"));
+        // The refused password is selected, so what is typed next replaces it.
+        edtSenha->setFocus();
+        edtSenha->selectAll();
         return false;
     }
     return true;
@@ -379,6 +383,9 @@ bool iniciaSessao(const QStringList &argumentos)
 {
     if (!AutenticaUsuario(argumentos))
         return false;
+    // The login ran on a connection of its own: make sure the main one is alive too
+    // (a server restarted meanwhile leaves it dead; a read replaces a dead session).
+    TDM::instancia().conexao().valor(QStringLiteral("SELECT 1"));
     if (sessao().Versao != VERSAO_PROGRAMA()) {
         QString titulo = QCoreApplication::applicationName();
         if (titulo.isEmpty())

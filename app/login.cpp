@@ -3,6 +3,7 @@
 #include "data/dberro.h"
 #include "data/tdm.h"
 #include "platform/dialogs/dialogos.h"
+#include "platform/settings/settings.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -191,6 +192,14 @@ void FinalizaUsoAplicacao(int usuario, int aplicacao, const QString &maquina)
 {
     ConexaoPropria propria(QStringLiteral("rhdesk_finaliza"));
     Login(propria.conexao()).FinalizaUsoAplicacao(usuario, aplicacao, maquina);
+}
+
+void carregaConfiguracao(const QStringList &argumentos)
+{
+    Settings::loadFromArguments(argumentos);
+    const QString segredos = Settings::value(chave::SECRETS_FILE);
+    if (!segredos.isEmpty())
+        Settings::readSecretsFile(segredos);
 }
 
 QString mensagemVersaoIncorreta(const QString &versao, const QString &download)

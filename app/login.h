@@ -96,6 +96,11 @@ private:
 // Deletes the usage-audit row through a connection of its own (the main window's close).
 void FinalizaUsoAplicacao(int usuario, int aplicacao, const QString &maquina);
 
+// Start-up before any window: reads the settings named by the command line and,
+// when a secrets file is configured, checks it now (only its owner may read it).
+// Throws SettingsError with the message to show.
+void carregaConfiguracao(const QStringList &argumentos);
+
 // The four-line message shown when the database holds another version for the program.
 QString mensagemVersaoIncorreta(const QString &versao, const QString &download);
 

@@ -50,14 +50,11 @@ int main(int argc, char **argv)
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&tradutor);
     const QStringList argumentos = QApplication::arguments();
+    rh::instalaLarguraDosTitulos();
 
     std::unique_ptr<rh::TDM> dm;
     try {
-        rh::Settings::loadFromArguments(argumentos);
-        // A configured secrets file is checked now (only its owner may read it), not
-        // when a window first needs a secret.
-        if (!rh::Settings::value(rh::chave::SECRETS_FILE).isEmpty())
-            rh::Settings::readSecretsFile(rh::Settings::value(rh::chave::SECRETS_FILE));
+        rh::carregaConfiguracao(argumentos);
         dm = rh::TDM::criaDaConfiguracao();
     } catch (const rh::SettingsError &e) {
         rh::Dialogos::instancia().erro(e.message(), QStringLiteral("rhdesk"));

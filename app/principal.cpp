@@ -136,6 +136,14 @@ TForm_Principal::TForm_Principal(QWidget *parent) : QMainWindow(parent)
 
 TForm_Principal::~TForm_Principal() = default;
 
+bool TForm_Principal::event(QEvent *e)
+{
+    // Hints are tool tips: a status tip would hide the campus and version panels.
+    if (e->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(e);
+}
+
 void TForm_Principal::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);

@@ -1,4 +1,5 @@
 #include "data/binder.h"
+#include "data/somenteleitura.h"
 
 #include "data/dataset.h"
 #include "data/dberro.h"
@@ -284,7 +285,7 @@ QLineEdit *Binder::texto(QLineEdit *w, const QString &campo, Caixa caixa)
             return;
         escreve(nome, v);
     };
-    l.habilita = [w](bool e) { w->setReadOnly(!e); };
+    l.habilita = [w](bool e) { defineSomenteLeitura(w, !e); };
     Ligacao *pl = &l;
     connect(w, &QLineEdit::textChanged, this, [this, pl] { aoMudarWidget(pl); });
     carrega(l);
@@ -338,7 +339,7 @@ QLineEdit *Binder::data(QLineEdit *w, const QString &campo)
             return; // the time of day a stored value may carry is kept
         escreve(nome, v); // a day; the data set makes it the column's kind
     };
-    l.habilita = [w](bool e) { w->setReadOnly(!e); };
+    l.habilita = [w](bool e) { defineSomenteLeitura(w, !e); };
     Ligacao *pl = &l;
     connect(w, &QLineEdit::textChanged, this, [this, pl] { aoMudarWidget(pl); });
     carrega(l);
@@ -368,7 +369,7 @@ QComboBox *Binder::lista(QComboBox *w, const QString &campo, std::function<void(
             return;
         escreve(nome, v);
     };
-    l.habilita = [w](bool e) { w->setEnabled(e); };
+    l.habilita = [w](bool e) { defineSomenteLeitura(w, !e); };
     Ligacao *lig = &l;
     connect(w, &QComboBox::currentIndexChanged, this, [this, lig] { aoMudarWidget(lig); });
     carrega(l);
@@ -446,7 +447,7 @@ QButtonGroup *Binder::radio(QButtonGroup *g, const QString &campo, const QList<Q
     };
     l.habilita = [g](bool e) {
         for (QAbstractButton *b : g->buttons())
-            b->setEnabled(e);
+            defineSomenteLeitura(b, !e);
     };
     Ligacao *lig = &l;
     connect(g, &QButtonGroup::idToggled, this, [this, lig](int, bool marcado) {
@@ -473,7 +474,7 @@ QCheckBox *Binder::marca(QCheckBox *w, const QString &campo, const QVariant &mar
             return;
         escreve(nome, v);
     };
-    l.habilita = [w](bool e) { w->setEnabled(e); };
+    l.habilita = [w](bool e) { defineSomenteLeitura(w, !e); };
     Ligacao *lig = &l;
     connect(w, &QCheckBox::toggled, this, [this, lig] { aoMudarWidget(lig); });
     carrega(l);
@@ -507,7 +508,7 @@ QPlainTextEdit *Binder::memo(QPlainTextEdit *w, const QString &campo)
             return;
         escreve(nome, v);
     };
-    l.habilita = [w](bool e) { w->setReadOnly(!e); };
+    l.habilita = [w](bool e) { defineSomenteLeitura(w, !e); };
     Ligacao *lig = &l;
     connect(w, &QPlainTextEdit::textChanged, this, [this, lig] { aoMudarWidget(lig); });
     carrega(l);

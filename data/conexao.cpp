@@ -224,6 +224,17 @@ pg::Resultado Conexao::roda(const QString &sql, const QVariantMap &params)
     return pg::Resultado(r);
 }
 
+namespace {
+// A plain query: reading it again has no effect the first attempt could have had.
+bool somenteLeitura(const QString &sql)
+{
+    const QString t = sql.trimmed();
+    return t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+           !t.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive) &&
+           !t.contains(QLatin1String("nextval"), Qt::CaseInsensitive);
+}
+} // namespace
+
 pg::Resultado Conexao::executa(const QString &sql, const QVariantMap &params)
 {
     if (varios(sql)) {
@@ -246,6 +257,10 @@ pg::Resultado Conexao::executa(const QString &sql, const QVariantMap &params)
             } catch (...) {
             }
         }
+        // A session found dead by a read outside any transaction: nothing was lost with
+        // it, so the read runs once more on a new session and the user sees no error.
+        if (e.perdida() && !savepoint && somenteLeitura(sql))
+            return roda(sql, params);
         throw;
     }
 }
@@ -274,7 +289,17 @@ void Conexao::begin()
 {
     if (m_emTransacao)
         return;
-    executaDireto(QStringLiteral("BEGIN"));
+    pg_conn *antes = pg::handle(m_db);
+    const bool tinhaSessao = antes && PQstatus(antes) == CONNECTION_OK;
+    try {
+        executaDireto(QStringLiteral("BEGIN"));
+    } catch (const DbError &e) {
+        // The session was found dead by the BEGIN itself; nothing was open on it:
+        // begin on a new one. A failed reconnection is not tried twice.
+        if (!e.perdida() || !tinhaSessao)
+            throw;
+        executaDireto(QStringLiteral("BEGIN"));
+    }
     m_emTransacao = true;
     m_savepoints = 0;
 }

@@ -7,6 +7,8 @@
 #include "platform/settings/settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QRegularExpression>
 
@@ -67,6 +69,24 @@ QString valorDeOpcao(QString v)
 
 } // namespace
 
+QString motivoPgpassIgnorado()
+{
+    // libpq only says this on standard error, which a desktop user never sees.
+    QString arquivo = qEnvironmentVariable("PGPASSFILE");
+    if (arquivo.isEmpty())
+        arquivo = QDir::home().filePath(QStringLiteral(".pgpass"));
+    const QFileInfo info(arquivo);
+    if (!info.exists() || !info.isFile())
+        return {};
+    const QFileDevice::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!(info.permissions() & outros))
+        return {};
+    return QStringLiteral("O arquivo de senhas %1 foi ignorado porque outros usuários podem lê-lo; "
+                          "deixe-o legível só pelo dono (chmod 600 %1).")
+        .arg(QDir::toNativeSeparators(arquivo));
+}
+
 QString nomeDaAplicacao()
 {
     QString maquina = NomeMaquina();
@@ -114,10 +134,14 @@ QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
     if (!db.open()) {
         const QString texto = db.lastError().databaseText().trimmed().isEmpty() ? db.lastError().text()
                                                                                 : db.lastError().databaseText();
-        throw DbError(QStringLiteral("Não foi possível conectar ao banco de dados %1 (usuário %2). "
-                                     "Verifique DB_HOST, DB_PORT, DB_NAME e DB_USER em %3 e a senha no "
-                                     "arquivo de senhas do PostgreSQL (.pgpass).\n\n%4")
-                          .arg(p.descricao(), p.user, Settings::path(), texto.trimmed()));
+        QString mensagem = QStringLiteral("Não foi possível conectar ao banco de dados %1 (usuário %2). "
+                                          "Verifique DB_HOST, DB_PORT, DB_NAME e DB_USER em %3 e a senha no "
+                                          "arquivo de senhas do PostgreSQL (.pgpass).\n\n%4")
+                               .arg(p.descricao(), p.user, Settings::path(), texto.trimmed());
+        const QString pgpass = motivoPgpassIgnorado();
+        if (!pgpass.isEmpty())
+            mensagem += QStringLiteral("\n\n") + pgpass;
+        throw DbError(mensagem);
     }
     return db;
 }

@@ -35,6 +35,8 @@ struct ParametrosConexao
 QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome);
 // "program version workstation", the application_name of every connection.
 QString nomeDaAplicacao();
+// Why libpq ignored the password file (group or world may read it), or empty.
+QString motivoPgpassIgnorado();
 
 class TDM : public QObject
 {

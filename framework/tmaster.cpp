@@ -138,8 +138,7 @@ void TMasterCad::criaComandos()
     QStyle *st = style();
     auto cria = [this](const QString &texto, const QString &dica, const QIcon &icone) {
         auto *a = new QAction(icone, texto, this);
-        a->setToolTip(dica);
-        a->setStatusTip(dica);
+        a->setToolTip(dica); // a tool tip only: a status tip would cover the status panels
         addAction(a);
         return a;
     };

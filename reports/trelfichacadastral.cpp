@@ -83,6 +83,8 @@ TFormRelFichaCadastral::TFormRelFichaCadastral(QWidget *parent) : QDialog(parent
     conecta(btnFichaBranco, &QPushButton::clicked, this, [this](bool) { BtnFichaBrancoClick(); });
     conecta(edMatricula, &QLineEdit::returnPressed, this, [this] { BtnImprimirClick(); });
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
+    // The number is what the user types first.
+    edMatricula->setFocus();
 }
 
 void TFormRelFichaCadastral::TipoImpressaoClick()

@@ -193,6 +193,8 @@ TFormRelFichaCadastralPension::TFormRelFichaCadastralPension(QWidget *parent) : 
     conecta(btnFichaBranco, &QPushButton::clicked, this, [this](bool) { BtnFichaBrancoClick(); });
     conecta(edMatricula, &QLineEdit::returnPressed, this, [this] { BtnImprimirClick(); });
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
+    // The number is what the user types first.
+    edMatricula->setFocus();
 }
 
 void TFormRelFichaCadastralPension::TipoImpressaoClick()
@@ -244,8 +246,10 @@ void TFormRelFichaCadastralPension::BtnImprimirClick()
         imprime(ok ? QVariant(n) : numeroNulo, nulo, nulo, true);
         return;
     }
-    const QString inicial = edNomeInicial->text();
-    const QString final_ = edNomeFinal->text();
+    // The names are stored in capitals: typed names are compared upper-cased, like
+    // the servants' record sheet does.
+    const QString inicial = edNomeInicial->text().toUpper();
+    const QString final_ = edNomeFinal->text().toUpper();
     if (final_ < inicial) {
         Dialogos::instancia().informacao(s("SEQUENCIA DE NOMES INVÁLIDA"));
         edNomeInicial->setFocus();

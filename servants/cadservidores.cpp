@@ -1,4 +1,5 @@
 #include "servants/cadservidores.h"
+#include "data/somenteleitura.h"
 
 #include <optional>
 
@@ -271,8 +272,9 @@ void TForm_CadServidores::HabilitaBotoes()
 
 void TForm_CadServidores::HabilitaAbas(bool habilita)
 {
+    // Browsing shows the record read-only in normal text, not greyed out.
     for (QWidget *w : {tsPessoais, tsDocumentacao, tsDados1, pnlInferior})
-        w->setEnabled(habilita);
+        defineSomenteLeituraPainel(w, !habilita);
     pnlSuperior->setEnabled(servidorCarregado());
 }
 
@@ -815,7 +817,17 @@ void TForm_CadServidores::closeEvent(QCloseEvent *e)
         return;
 }
 
-void TForm_CadServidores::keyPressEvent(QKeyEvent *e) { TMaster::keyPressEvent(e); }
+void TForm_CadServidores::keyPressEvent(QKeyEvent *e)
+{
+    // Here Enter moves on from drop-downs too (the other registers leave it to them);
+    // grids and memos keep it. An open drop-down list takes its own Enter first.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && qobject_cast<QComboBox *>(focusWidget())) {
+        focusNextChild();
+        e->accept();
+        return;
+    }
+    TMaster::keyPressEvent(e);
+}
 
 bool TForm_CadServidores::eventFilter(QObject *o, QEvent *e)
 {

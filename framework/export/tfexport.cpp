@@ -1,4 +1,6 @@
 #include "framework/export/tfexport.h"
+#include "platform/settings/settings.h"
+#include <QStandardPaths>
 
 #include "data/dataset.h"
 #include "framework/janelas.h"
@@ -19,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -200,12 +203,16 @@ TfExport *TfExport::criaCompartilhado(QWidget *pai)
     return g_export;
 }
 
-int TfExport::exporta(DataSet &dados, QWidget *pai)
+int TfExport::exporta(DataSet &dados, QWidget *pai, const QString &titulo)
 {
     TfExport &d = instancia();
     if (pai && d.parentWidget() == nullptr)
         d.setWindowModality(Qt::ApplicationModal);
     d.Dados = &dados;
+    d.m_titulo = titulo;
+    if (d.m_titulo.isEmpty() && pai)
+        d.m_titulo = pai->window()->windowTitle();
+    d.m_titulo = d.m_titulo.simplified();
     d.ativacao();
     const int r = Janelas::instancia().executa(&d);
     d.Dados = nullptr;
@@ -221,6 +228,31 @@ QString TfExport::nomeComPasta(const QString &texto, const QString &pasta, const
     if (texto.contains(QLatin1Char('/')) || texto.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(texto))
         return texto;
     return QDir(pasta).filePath(texto);
+}
+
+QString TfExport::pastaExportacao()
+{
+    const QString configurada = Settings::value(chave::EXPORT_FOLDER).trimmed();
+    if (!configurada.isEmpty())
+        return QDir::cleanPath(configurada);
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documentos.isEmpty() && QFileInfo(documentos).isDir())
+        return documentos;
+    return QDir::homePath();
+}
+
+QString TfExport::nomeDeArquivo(const QString &titulo)
+{
+    QString nome = titulo;
+    for (QChar &c : nome) {
+        if (c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = QLatin1Char(' ');
+    }
+    nome = nome.simplified();
+    // A leading dot would hide the file.
+    while (nome.startsWith(QLatin1Char('.')))
+        nome.remove(0, 1);
+    return nome.trimmed();
 }
 
 bool TfExport::podeAbrirArquivos()
@@ -278,9 +310,11 @@ void TfExport::ativacao()
     lbCampos->clear();
     lbExportar->clear();
     // 3
-    const QString componente = Dados && !Dados->objectName().isEmpty() ? Dados->objectName()
-                                                                         : QStringLiteral("Dados");
-    edNome->setText(nomeComPasta(edNome->text(), QDir::currentPath(), componente));
+    // The list's title names the file; the data set's name only when there is none.
+    QString componente = nomeDeArquivo(m_titulo);
+    if (componente.isEmpty())
+        componente = Dados && !Dados->objectName().isEmpty() ? Dados->objectName() : QStringLiteral("Dados");
+    edNome->setText(nomeComPasta(edNome->text(), pastaExportacao(), componente));
     // 4
     if (Dados) {
         const QList<Field> campos = Dados->fields();
@@ -348,8 +382,12 @@ QStringList TfExport::camposExportar() const
 
 void TfExport::BtnBuscaClick()
 {
+    // Opens where the proposed file would go.
+    QString pasta = QFileInfo(edNome->text()).absolutePath();
+    if (edNome->text().trimmed().isEmpty() || !QFileInfo(pasta).isDir())
+        pasta = pastaExportacao();
     const QString escolhido = Dialogos::instancia().salvarArquivo(
-        QString(), QDir::currentPath(), QStringLiteral("CSV (*.CSV *.csv)"), this);
+        QString(), pasta, QStringLiteral("CSV (*.CSV *.csv)"), this);
     QString nome = escolhido;
     const QFileInfo fi(escolhido);
     if (!escolhido.isEmpty() && !fi.suffix().isEmpty())
@@ -368,7 +406,8 @@ void TfExport::BtnOKClick()
     exporting::ExportOptions opcoes;
     opcoes.path = edNome->text();
     opcoes.separator = edSeparador->text();
-    opcoes.title = edNome->text() + QStringLiteral(".DOC");
+    // The Word table is headed by the list's title, not by a path.
+    opcoes.title = m_titulo.isEmpty() ? QFileInfo(edNome->text()).fileName() : m_titulo;
     opcoes.appendToLast = !chkNovaPasta->isChecked();
     const int linhaAtual = Dados->recNo();
     progresso->setMaximum(std::max(1, Dados->recordCount()));
@@ -390,9 +429,9 @@ void TfExport::BtnOKClick()
     } else if (!Dados->isEmpty()) {
         Dados->last();
     }
-    if (alvo == Target::Csv)
-        Dialogos::instancia().informacao(QStringLiteral("O ARQUIVO: ") + m_arquivo +
-                                         QStringLiteral(" FOI CRIADO COM SUCESSO."));
+    // Every target ends with the same confirmation.
+    Dialogos::instancia().informacao(QStringLiteral("O ARQUIVO: ") + m_arquivo +
+                                     QStringLiteral(" FOI CRIADO COM SUCESSO."));
     if (podeAbrirArquivos())
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_arquivo));
     done(QDialog::Accepted);

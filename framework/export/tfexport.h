@@ -49,7 +49,15 @@ public:
     // Creates the shared dialog at start-up, owned by `pai` (the main window).
     static TfExport *criaCompartilhado(QWidget *pai);
     // Sets Dados, rebuilds the lists and runs the shared dialog modally.
-    static int exporta(DataSet &dados, QWidget *pai = nullptr);
+    // `titulo` names the list (the file proposed and the Word table's title); by
+    // default the title of the caller's window.
+    static int exporta(DataSet &dados, QWidget *pai = nullptr, const QString &titulo = {});
+
+    // Folder proposed for exported files: EXPORT_FOLDER, else the user's documents
+    // folder, else the home folder.
+    static QString pastaExportacao();
+    // A list title made a file name (characters no file system takes become blanks).
+    static QString nomeDeArquivo(const QString &titulo);
 
     // Name box at activation: an empty box gets folder + the data set's name; a bare
     // name gets the folder in front; a name that already holds a folder stays as it is.
@@ -96,8 +104,12 @@ public:
     // The file last written (empty when none).
     QString arquivoGerado() const { return m_arquivo; }
 
+    // Title of the list being exported.
+    QString titulo() const { return m_titulo; }
+
 private:
     QString m_arquivo;
+    QString m_titulo;
 };
 
 } // namespace rh

@@ -1,4 +1,5 @@
 #include "framework/registers/cadastros.h"
+#include "data/somenteleitura.h"
 #include "framework/registers/formulario.h"
 
 #include "framework/grade.h"
@@ -107,7 +108,7 @@ TFcadTiposProcesso::TFcadTiposProcesso(QWidget *parent) : TMasterCad(parent)
 
 void TFcadTiposProcesso::paineisEdicao(bool editando)
 {
-    pnlDados->setEnabled(editando);
+    defineSomenteLeituraPainel(pnlDados, !editando);
     pnlGrade->setEnabled(!editando);
 }
 

@@ -1,6 +1,13 @@
 #include "platform/dialogs/dialogos.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGraphicsView>
+#include <QMdiSubWindow>
+#include <QPrintPreviewWidget>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -142,7 +149,82 @@ void DialogosQt::visualizar(const QString &titulo, const std::function<void(QPri
     QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &d,
                      [&](QPrinter *p) { protege([&] { pinta(p); }); });
     d.setWindowState(Qt::WindowMaximized);
+    // Once shown (its pages are made then); later repaints (page setup, printing) keep
+    // whatever zoom the user chose.
+    QTimer::singleShot(0, &d, [&d] { ajustaVisualizacao(d); });
     d.exec();
+}
+
+int larguraParaTitulo(const QWidget *janela)
+{
+    QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
+    fonte.setBold(true);
+    // Room for the window icon and the title-bar buttons besides the text.
+    return QFontMetrics(fonte).horizontalAdvance(janela->windowTitle()) + 130;
+}
+
+namespace {
+
+class LarguraDosTitulos : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        const bool janela = (w->isWindow() && qobject_cast<QDialog *>(w)) || qobject_cast<QMdiSubWindow *>(w);
+        if (!janela || w->windowTitle().isEmpty())
+            return false;
+        const int precisa = std::min(larguraParaTitulo(w), 1200);
+        if (w->width() >= precisa)
+            return false;
+        if (w->minimumWidth() == w->maximumWidth())
+            w->setFixedWidth(precisa);
+        else {
+            w->setMinimumWidth(std::max(w->minimumWidth(), precisa));
+            w->resize(precisa, w->height());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void instalaLarguraDosTitulos()
+{
+    static LarguraDosTitulos *filtro = nullptr;
+    if (!filtro && qApp) {
+        filtro = new LarguraDosTitulos(qApp);
+        qApp->installEventFilter(filtro);
+    }
+}
+
+void ajustaVisualizacao(QPrintPreviewDialog &d)
+{
+    auto *previa = d.findChild<QPrintPreviewWidget *>();
+    if (!previa)
+        return;
+    previa->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    previa->setZoomFactor(1.0);
+    // Qt's zoom box follows only its own buttons: make it say what is drawn.
+    for (QComboBox *c : d.findChildren<QComboBox *>()) {
+        if (c->isEditable() && c->findText(QStringLiteral("100%")) >= 0) {
+            const QSignalBlocker bloqueio(c);
+            c->setCurrentIndex(c->findText(QStringLiteral("100%")));
+            c->setEditText(QStringLiteral("100%"));
+        }
+    }
+    previa->setCurrentPage(1);
+    // The top of the first page, not its middle; horizontally centred.
+    if (auto *vista = previa->findChild<QGraphicsView *>()) {
+        vista->verticalScrollBar()->setValue(vista->verticalScrollBar()->minimum());
+        QScrollBar *h = vista->horizontalScrollBar();
+        h->setValue((h->minimum() + h->maximum()) / 2);
+    }
 }
 
 QMessageBox::StandardButton DialogosRoteiro::mensagem(TipoMensagem tipo, const QString &titulo, const QString &texto,

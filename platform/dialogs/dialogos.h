@@ -10,6 +10,7 @@
 #include <functional>
 
 class QPrinter;
+class QPrintPreviewDialog;
 class QWidget;
 
 namespace rh {
@@ -53,6 +54,15 @@ public:
     void erroPadrao(const std::exception &e);
 };
 
+// A print preview just shown: page 1 from its top, at 100 %, the zoom box saying so.
+void ajustaVisualizacao(QPrintPreviewDialog &d);
+
+// Width a window needs for its whole caption to show in its title bar.
+int larguraParaTitulo(const QWidget *janela);
+// From now on every window and document window shown is made at least as wide as
+// its caption needs (captions were cut: "Relató...astros").
+void instalaLarguraDosTitulos();
+
 // The real dialogs.
 class DialogosQt : public Dialogos
 {
@@ -83,6 +93,7 @@ public:
     QQueue<QString> arquivos;                        // answers to the next file/folder dialogs
     QList<QVariant> visualizados;                    // documents handed to visualizar()
     QStringList visualizadosTitulos;
+    QStringList pastasPedidas;                       // where each file/folder dialog was opened
     bool impressoraAceita = false;
 
     DialogosRoteiro() { Dialogos::instala(this); }
@@ -91,9 +102,21 @@ public:
     QMessageBox::StandardButton mensagem(TipoMensagem tipo, const QString &titulo, const QString &texto,
                                          QMessageBox::StandardButtons botoes, QMessageBox::StandardButton padrao,
                                          QWidget *pai) override;
-    QString abrirArquivo(const QString &, const QString &, const QString &, QWidget *) override { return proximo(); }
-    QString salvarArquivo(const QString &, const QString &, const QString &, QWidget *) override { return proximo(); }
-    QString escolherPasta(const QString &, const QString &, QWidget *) override { return proximo(); }
+    QString abrirArquivo(const QString &, const QString &pasta, const QString &, QWidget *) override
+    {
+        pastasPedidas << pasta;
+        return proximo();
+    }
+    QString salvarArquivo(const QString &, const QString &arquivo, const QString &, QWidget *) override
+    {
+        pastasPedidas << arquivo;
+        return proximo();
+    }
+    QString escolherPasta(const QString &, const QString &pasta, QWidget *) override
+    {
+        pastasPedidas << pasta;
+        return proximo();
+    }
     bool escolherImpressora(QPrinter *, QWidget *) override { return impressoraAceita; }
     void visualizar(const QString &titulo, const std::function<void(QPrinter *)> &, const QVariant &documento,
                     QWidget *) override

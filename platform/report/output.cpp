@@ -183,6 +183,7 @@ int preview(const RenderedDocument &doc, QWidget *parent, const QString &title)
         if (auto *w = dialog.findChild<QPrintPreviewWidget *>()) {
             w->setZoomMode(QPrintPreviewWidget::CustomZoom);
             w->setZoomFactor(1.0);
+            w->setCurrentPage(1);
         }
     });
     return dialog.exec();

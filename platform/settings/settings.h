@@ -44,6 +44,8 @@ inline constexpr const char *DECL_SIGNATARIO = "DECL_SIGNATARIO";
 inline constexpr const char *INSTITUICAO_NOME = "INSTITUICAO_NOME";
 inline constexpr const char *INSTITUICAO_SIGLA = "INSTITUICAO_SIGLA";
 inline constexpr const char *LOGO_FILE = "LOGO_FILE";
+// Folder the export dialog proposes (default: the user's documents folder, else home).
+inline constexpr const char *EXPORT_FOLDER = "EXPORT_FOLDER";
 inline constexpr const char *SECRETS_FILE = "SECRETS_FILE";
 // Secrets (read from the secrets file only).
 inline constexpr const char *SMTP_PASSWORD = "SMTP_PASSWORD";

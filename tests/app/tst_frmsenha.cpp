@@ -120,6 +120,28 @@ private Q_SLOTS:
         QCOMPARE(auditorias(), 0);
     }
 
+    void typingAfterARefusalReplacesThePassword()
+    {
+        apptest::preparaBase();
+        DialogosRoteiro dlg;
+        JanelasRoteiro jan;
+        QString depois;
+        jan.roteiros.enqueue([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmSenha *>(d);
+            f->show();
+            f->edtMatricula->setText(QString::number(apptest::matricula(7001)));
+            f->edtSenha->setText(QStringLiteral("errada"));
+            f->btnOK->click();
+            QTest::keyClicks(f->edtSenha, apptest::senha());
+            depois = f->edtSenha->text();
+            f->btnCancelar->click();
+            return f->result();
+        });
+        QVERIFY(!AutenticaUsuario(apptest::argumentos()));
+        QCOMPARE(dlg.textos(), QStringList{QStringLiteral("Matrícula / Senha Inválida!")});
+        QCOMPARE(depois, apptest::senha());
+    }
+
     void emptyFieldsAreRefused_data()
     {
         QTest::addColumn<QString>("matricula");

@@ -3,7 +3,14 @@
 #include "base.h"
 #include "support/testdb.h"
 
+#include "data/dberro.h"
+#include "data/tdm.h"
+#include "platform/settings/settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace rh;
 
@@ -55,6 +62,76 @@ private Q_SLOTS:
                                     .arg(digest))
                      .toInt(),
                  0);
+    }
+
+    void secretsFileOthersMayReadIsRefusedAtStartUp_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("0644") << 0644 << false;
+        QTest::newRow("0640") << 0640 << false;
+        QTest::newRow("0600") << 0600 << true;
+    }
+    void secretsFileOthersMayReadIsRefusedAtStartUp()
+    {
+        QFETCH(int, modo);
+        QFETCH(bool, aceito);
+        QTemporaryDir pasta;
+        const QString segredos = pasta.filePath(QStringLiteral("segredos.ini"));
+        const QString config = pasta.filePath(QStringLiteral("rhdesk.ini"));
+        {
+            QFile f(segredos);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("SMTP_PASSWORD=x\n");
+        }
+        QVERIFY(::chmod(QFile::encodeName(segredos).constData(), mode_t(modo)) == 0);
+        {
+            QFile f(config);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("SECRETS_FILE=" + segredos.toUtf8() + "\n");
+        }
+        try {
+            carregaConfiguracao({QStringLiteral("/opt/rh/rhdesk"), QStringLiteral("--config"), config});
+            QVERIFY2(aceito, "a secrets file others may read was accepted");
+        } catch (const SettingsError &e) {
+            QVERIFY2(!aceito, qPrintable(e.message()));
+            QVERIFY2(e.message().contains(segredos), qPrintable(e.message()));
+        }
+        Settings::setValues({}, QString());
+    }
+
+    void ignoredPasswordFileIsExplainedWhenTheConnectionFails()
+    {
+        QTemporaryDir pasta;
+        const QString pgpass = pasta.filePath(QStringLiteral("pgpass"));
+        {
+            QFile f(pgpass);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("*:*:*:*:segredo\n");
+        }
+        QVERIFY(::chmod(QFile::encodeName(pgpass).constData(), 0644) == 0);
+        const QByteArray antes = qgetenv("PGPASSFILE");
+        qputenv("PGPASSFILE", QFile::encodeName(pgpass));
+        ParametrosConexao p;
+        p.host = pasta.filePath(QStringLiteral("sem-servidor"));
+        p.database = QStringLiteral("rhdesk");
+        p.user = QStringLiteral("rh");
+        p.connectTimeout = 1;
+        QString texto;
+        try {
+            abreConexao(p, QStringLiteral("pgpass_ignorado"));
+        } catch (const DbError &e) {
+            texto = e.texto();
+        }
+        QVERIFY2(texto.contains(QStringLiteral("foi ignorado")) && texto.contains(pgpass), qPrintable(texto));
+        // Readable by its owner only: nothing to explain.
+        QVERIFY(::chmod(QFile::encodeName(pgpass).constData(), 0600) == 0);
+        QVERIFY(motivoPgpassIgnorado().isEmpty());
+        if (antes.isNull())
+            qunsetenv("PGPASSFILE");
+        else
+            qputenv("PGPASSFILE", antes);
+        QSqlDatabase::removeDatabase(QStringLiteral("pgpass_ignorado"));
     }
 
     void passwordCaseMatters() { QVERIFY(Login::digest(QStringLiteral("Segredo1")) != Login::digest(QStringLiteral("segredo1"))); }

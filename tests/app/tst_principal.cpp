@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <memory>
 
@@ -216,6 +218,23 @@ private Q_SLOTS:
         QCOMPARE(p.painel(1)->width(), 200);
         QCOMPARE(p.painel(2)->width(), 50);
         QCOMPARE(p.menuPrincipal().acaoMudarCampus()->isVisible(), mudaCampus);
+        p.hide();
+    }
+
+    void hintsLeaveTheStatusPanels()
+    {
+        entraComo(QStringLiteral("A"), 3);
+        TForm_Principal p;
+        p.showMaximized();
+        // A hint from any control inside the frame (a document window's tool button).
+        QWidget *filho = p.centralWidget();
+        QStatusTipEvent dica(QStringLiteral("Localizar"));
+        QApplication::sendEvent(filho, &dica);
+        QApplication::processEvents();
+        QCOMPARE(p.statusBar()->currentMessage(), QString());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(p.painel(i)->isVisible());
+        QCOMPARE(p.painel(0)->text(), QStringLiteral("REIT"));
         p.hide();
     }
 

@@ -305,7 +305,6 @@ private Q_SLOTS:
         const int porta = db.port();
         const QString host = db.hostName();
         rhtest::exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid2), outra());
-        QVERIFY_THROWS_EXCEPTION(DbError, c.executa(QStringLiteral("SELECT 1")));
         QSqlDatabase mesmo = QSqlDatabase::database(QStringLiteral("perda"), false);
         mesmo.setHostName(QStringLiteral("/nonexistent-socket-dir"));
         QElapsedTimer t;
@@ -320,6 +319,24 @@ private Q_SLOTS:
         mesmo.setHostName(host);
         mesmo.setPort(porta);
         QCOMPARE(c.valor(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+
+        // Browsing when the session ends: the next read runs on a new session, no error.
+        const int pid3 = c.valor(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        rhtest::exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid3), outra());
+        QCOMPARE(c.valor(QStringLiteral("SELECT 6 * 7")).toInt(), 42);
+        QVERIFY(c.valor(QStringLiteral("SELECT pg_backend_pid()")).toInt() != pid3);
+        // A write outside a transaction is never sent twice: its failure is reported.
+        const int pid4 = c.valor(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        rhtest::exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid4), outra());
+        QVERIFY_THROWS_EXCEPTION(DbError, c.executa(QStringLiteral("INSERT INTO TDADOS (NOME) VALUES ('UMA VEZ')")));
+        QCOMPARE(c.valor(QStringLiteral("SELECT count(*) FROM TDADOS WHERE NOME = 'UMA VEZ'")).toInt(), 0);
+        // An edit begun right after the loss starts on the new session.
+        const int pid5 = c.valor(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        rhtest::exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid5), outra());
+        c.entraEdicao();
+        c.executa(QStringLiteral("INSERT INTO TDADOS (NOME) VALUES ('NOVA SESSAO')"));
+        c.saiEdicao(true);
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM TDADOS WHERE NOME = 'NOVA SESSAO'"), outra()).toInt(), 1);
     }
 
 

@@ -752,6 +752,38 @@ private Q_SLOTS:
         db.rollback();
         QCOMPARE(emVigor(), QStringLiteral("VELHO"));
     }
+
+    void nameSearchesCanUseTheTrigramIndex_data()
+    {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QString>("indice");
+        // The table picker's condition over the servants' view, and the generic search's.
+        QTest::newRow("picker over the view")
+            << QStringLiteral("SELECT NOME, CODUSUARIO FROM ZENT_VW_SERVIDORES WHERE Upper(NOME) LIKE '%SILVA%'")
+            << QStringLiteral("zent_usuarios_nome_trgm");
+        QTest::newRow("generic search")
+            << QStringLiteral("SELECT * FROM ZENT_USUARIOS WHERE UPPER(NOME) LIKE UPPER('%silva%')")
+            << QStringLiteral("zent_usuarios_nome_trgm");
+        QTest::newRow("pensioners")
+            << QStringLiteral("SELECT * FROM RECH_PENSIONISTAS WHERE UPPER(NOME) LIKE UPPER('%rosa%')")
+            << QStringLiteral("rech_pensionistas_nome_trgm");
+    }
+    void nameSearchesCanUseTheTrigramIndex()
+    {
+        QFETCH(QString, consulta);
+        QFETCH(QString, indice);
+        QSqlDatabase db = rhtest::database();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        // On a tiny table a sequential scan is cheaper; what matters is that the index serves the condition.
+        QVERIFY(q.exec(QStringLiteral("SET LOCAL enable_seqscan = off")));
+        QVERIFY2(q.exec(QStringLiteral("EXPLAIN ") + consulta), qPrintable(q.lastError().databaseText()));
+        QString plano;
+        while (q.next())
+            plano += q.value(0).toString() + QLatin1Char('\n');
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("ROLLBACK")));
+        QVERIFY2(plano.contains(indice), qPrintable(plano));
+    }
 };
 
 RH_TEST(TstViews)

@@ -1,5 +1,6 @@
 #include "ambiente.h"
 #include "data/binder.h"
+#include "data/somenteleitura.h"
 #include "data/dberro.h"
 
 #include "platform/decimal/decimal.h"
@@ -63,13 +64,29 @@ private Q_SLOTS:
         ref.open(); // the drop-down follows its list
         ds->open();
         QCOMPARE(cbRef.count(), 2);
+        // Browsing: read-only, but enabled so the text keeps its normal colour.
         QVERIFY(nome.isReadOnly());
-        QVERIFY(!cbRef.isEnabled());
+        QVERIFY(cbRef.isEnabled() && somenteLeitura(&cbRef));
+        QVERIFY(ativo.isEnabled() && somenteLeitura(&ativo));
+        QVERIFY(obs.isReadOnly());
         QCOMPARE(quando.displayText(), QStringLiteral("  /  /    "));
+        // Clicks and keys do not change a read-only drop-down or check box.
+        cbRef.show();
+        ativo.show();
+        QTest::keyClick(&cbRef, Qt::Key_Down);
+        QTest::mouseClick(&ativo, Qt::LeftButton);
+        QCOMPARE(cbRef.currentIndex(), -1);
+        QVERIFY(!ativo.isChecked());
+        QVERIFY(!ds->editando());
 
         ds->append();
         QVERIFY(!nome.isReadOnly());
-        QVERIFY(cbRef.isEnabled() && ativo.isEnabled() && !obs.isReadOnly());
+        QVERIFY(!somenteLeitura(&cbRef) && !somenteLeitura(&ativo) && !obs.isReadOnly());
+        QTest::mouseClick(&ativo, Qt::LeftButton);
+        QVERIFY(ativo.isChecked());
+        ativo.setChecked(false);
+        cbRef.hide();
+        ativo.hide();
         QCOMPARE(nome.maxLength(), 10);
         QTest::keyClicks(&nome, QStringLiteral("jo"));
         QKeyEvent til(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ã"));
@@ -269,7 +286,7 @@ private Q_SLOTS:
         ds->open();
         QCOMPARE(tipo.currentText(), QStringLiteral("Periódico"));
         QVERIFY(nao.isChecked() && !sim.isChecked());
-        QVERIFY(!sim.isEnabled());
+        QVERIFY(sim.isEnabled() && somenteLeitura(&sim));
         ds->edit();
         QTest::keyClicks(&nome, QStringLiteral("AB"));
         tipo.setCurrentIndex(2);

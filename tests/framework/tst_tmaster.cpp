@@ -98,9 +98,10 @@ private Q_SLOTS:
     {
         TFcadTiposProcesso w;
         w.ativacao();
-        QVERIFY(!w.pnlDados->isEnabled() && w.pnlGrade->isEnabled());
+        // Browsing: the data panel is read-only in normal text, not greyed out.
+        QVERIFY(w.pnlDados->isEnabled() && w.edDescricao->isReadOnly() && w.pnlGrade->isEnabled());
         w.actNovo->trigger();
-        QVERIFY(w.pnlDados->isEnabled() && !w.pnlGrade->isEnabled());
+        QVERIFY(!w.edDescricao->isReadOnly() && !w.pnlGrade->isEnabled());
         w.actSalvar->trigger();
         QCOMPARE(amb.dialogos->textos(),
                  QStringList{QStringLiteral("O campo DESCRIçãO deve ser preenchido obrigatoriamente!")});
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(w.Query.estado(), DataSet::Estado::Inserindo);
         w.ativacao();
         QVERIFY(w.actSalvar->isEnabled() && w.actCancelar->isEnabled());
-        QVERIFY(!w.pnlDados->isEnabled()); // the panels return to browsing whatever the outcome
+        QVERIFY(w.edDescricao->isReadOnly()); // the panels return to browsing whatever the outcome
         w.actCancelar->trigger();
         QCOMPARE(fwtest::linhasCommitadas(QStringLiteral("SELECT count(*) FROM ZENT_TIPOPROCESSOS")),
                  rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_TIPOPROCESSOS")).toInt());

@@ -6,6 +6,7 @@
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
 #include "platform/export/ziparchive.h"
+#include "platform/settings/settings.h"
 #include "support/testdb.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTest>
 #include "support/csv.h"
 #include <QToolButton>
@@ -77,7 +79,7 @@ class TstTfExport : public QObject
     TfExport &dlg() { return TfExport::instancia(); }
 
     // Runs the shared dialog over `dados` with `roteiro` driving it.
-    int exporta(const std::function<void(TfExport &)> &roteiro)
+    int exporta(const std::function<void(TfExport &)> &roteiro, QWidget *pai = nullptr, const QString &titulo = {})
     {
         janelas->roteiros.enqueue([roteiro](QDialog *d) {
             auto *e = qobject_cast<TfExport *>(d);
@@ -86,7 +88,7 @@ class TstTfExport : public QObject
             roteiro(*e);
             return e->result();
         });
-        return TfExport::exporta(*dados);
+        return TfExport::exporta(*dados, pai, titulo);
     }
     // Every field, the target chosen and the name set; then "&OK".
     int exportaTudo(QRadioButton *TfExport::*alvo, const QString &nome, bool novoDocumento = true)
@@ -271,8 +273,49 @@ private Q_SLOTS:
                 nomes << e.edNome->text();
                 e.btnCancelar->click();
             });
-        const QString esperado = QDir(QDir::currentPath()).filePath(S("Query"));
+        const QString esperado = QDir(TfExport::pastaExportacao()).filePath(S("Query"));
         QCOMPARE(nomes, (QStringList{esperado, esperado, esperado}));
+    }
+
+    void proposesTheDocumentsFolderAndTheWindowsTitle()
+    {
+        // Never the process's working folder (the source tree when started by scripts/run).
+        Settings::setValue(S("EXPORT_FOLDER"), QString());
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(TfExport::pastaExportacao(),
+                 QFileInfo(documentos).isDir() ? documentos : QDir::homePath());
+
+        Settings::setValue(S("EXPORT_FOLDER"), dir.path());
+        QWidget janela;
+        janela.setWindowTitle(S("Relação Completa: Servidores/Ativos"));
+        QString proposto, pastaDoDialogo;
+        dialogos->arquivos.enqueue(QString());
+        exporta(
+            [&](TfExport &e) {
+                proposto = e.edNome->text();
+                e.btnBusca->click();
+                e.btnCancelar->click();
+            },
+            &janela);
+        QCOMPARE(proposto, dir.filePath(S("Relação Completa Servidores Ativos")));
+        QCOMPARE(dialogos->pastasPedidas.value(0), dir.path());
+        Settings::setValue(S("EXPORT_FOLDER"), QString());
+    }
+
+    void fileNameFromTitle_data()
+    {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("plain") << S("Aniversariantes") << S("Aniversariantes");
+        QTest::newRow("reserved characters") << S("A/B\\C:D*E?F\"G<H>I|J") << S("A B C D E F G H I J");
+        QTest::newRow("control characters and blanks") << S("  Lista\tde\nServidores  ") << S("Lista de Servidores");
+        QTest::newRow("leading dots") << S("..oculto") << S("oculto");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void fileNameFromTitle()
+    {
+        QFETCH(QString, titulo);
+        QTEST(TfExport::nomeDeArquivo(titulo), "esperado");
     }
 
     void browseKeepsTheChosenNameWithoutExtension()
@@ -330,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(exportaTudo(&TfExport::rbExcel, base), int(QDialog::Accepted));
         const QString arquivo = base + S(".xlsx");
         QCOMPARE(dlg().arquivoGerado(), arquivo);
-        QVERIFY(dialogos->mensagens.isEmpty());
+        QCOMPARE(dialogos->textos(), QStringList{S("O ARQUIVO: ") + arquivo + S(" FOI CRIADO COM SUCESSO.")});
         QCOMPARE(dados->recNo(), 1); // back where it was
         QCOMPARE(dlg().progresso->value(), 0);
         QCOMPARE(cellText(arquivo, S("B1")), S("s:Código"));
@@ -352,11 +395,13 @@ private Q_SLOTS:
         QCOMPARE(exportaTudo(&TfExport::rbWord, base), int(QDialog::Accepted));
         const QString arquivo = base + S(".docx");
         QCOMPARE(dlg().arquivoGerado(), arquivo);
-        QVERIFY(dialogos->mensagens.isEmpty());
+        QCOMPARE(dialogos->textos(), QStringList{S("O ARQUIVO: ") + arquivo + S(" FOI CRIADO COM SUCESSO.")});
         QString doc = QString::fromUtf8(exporting::readZipEntry(arquivo, S("word/document.xml")));
         QCOMPARE(doc.count(S("<w:tbl>")), 1);
-        QVERIFY(doc.indexOf(base + S(".DOC")) >= 0);
-        QVERIFY(doc.indexOf(base + S(".DOC")) < doc.indexOf(S("<w:tbl>")));
+        // With no list title, the file's name heads the table; never its folder.
+        QVERIFY(doc.indexOf(S(">tabela<")) >= 0);
+        QVERIFY(doc.indexOf(S(">tabela<")) < doc.indexOf(S("<w:tbl>")));
+        QVERIFY(!doc.contains(dir.path()));
         const QStringList linhas = doc.split(S("<w:tr>")).mid(1);
         QCOMPARE(linhas.size(), 4);
         QCOMPARE(linhas[0].count(S("<w:b/>")), 7);
@@ -369,8 +414,25 @@ private Q_SLOTS:
         QCOMPARE(dlg().arquivoGerado(), arquivo);
         doc = QString::fromUtf8(exporting::readZipEntry(arquivo, S("word/document.xml")));
         QCOMPARE(doc.count(S("<w:tbl>")), 2);
-        QVERIFY(doc.contains(dir.filePath(S("outro")) + S(".DOC")));
+        QVERIFY(doc.contains(S(">outro<")));
         QVERIFY(!QFile::exists(dir.filePath(S("outro.docx"))));
+
+        // A list with a title: the table is headed by it.
+        QWidget janela;
+        janela.setWindowTitle(S("Relação de Aniversariantes"));
+        const QString base2 = dir.filePath(S("aniversariantes"));
+        exporta(
+            [&](TfExport &e) {
+                e.rbWord->setChecked(true);
+                e.btnIncluirTodos->click();
+                e.edNome->setText(base2);
+                e.chkNovaPasta->setChecked(true);
+                e.btnOK->click();
+            },
+            &janela);
+        doc = QString::fromUtf8(exporting::readZipEntry(base2 + S(".docx"), S("word/document.xml")));
+        QVERIFY(doc.indexOf(S(">Relação de Aniversariantes<")) >= 0);
+        QVERIFY(doc.indexOf(S(">Relação de Aniversariantes<")) < doc.indexOf(S("<w:tbl>")));
     }
 
     void unwritablePathGivesOneErrorNamingIt_data()

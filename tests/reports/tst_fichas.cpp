@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
 #include <algorithm>
 
@@ -99,6 +100,15 @@ private Q_SLOTS:
         QVERIFY(w->rbMatricula->isChecked());
         QVERIFY(!w->gbMatricula->isHidden() && w->gbNome->isHidden());
         delete w;
+    }
+
+    void theNumberBoxHasTheFocusOnOpening()
+    {
+        TFormRelFichaCadastral w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.edMatricula));
+        w.close();
     }
 
     void byRegistrationNumber_data()

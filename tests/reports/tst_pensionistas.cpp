@@ -109,8 +109,10 @@ private Q_SLOTS:
                                     << QStringList{pensionistas[0], pensionistas[1]} << QStringList();
         QTest::newRow("first name") << true << S("") << S("TEREZA") << S("TEREZA") << QStringList{pensionistas[2]}
                                     << QStringList();
-        // The names are compared as typed, not in capitals.
-        QTest::newRow("small letters") << true << S("") << S("rosa") << S("rosa") << QStringList() << naoEncontrado;
+        // The names are stored in capitals: what is typed in small letters finds them.
+        QTest::newRow("small letters") << true << S("") << S("rosa") << S("rosa")
+                                       << QStringList{pensionistas[0], pensionistas[1]} << QStringList();
+        QTest::newRow("mixed case range") << true << S("") << S("r") << S("Tereza") << pensionistas << QStringList();
         QTest::newRow("reversed") << true << S("") << S("T") << S("R") << QStringList()
                                   << QStringList{S("SEQUENCIA DE NOMES INVÁLIDA")};
         QTest::newRow("quote and percent") << true << S("") << S("ROSA' OR '%") << S("ROSA' OR '%")

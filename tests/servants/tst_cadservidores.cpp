@@ -1,8 +1,10 @@
 #include "ambiente.h"
+#include "data/dberro.h"
 #include "platform/report/rendered.h"
 #include "servants/cadservidores.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
@@ -86,6 +88,59 @@ private Q_SLOTS:
                  1);
         QVERIFY(!w.editando());
         QVERIFY(w.actEditar->isEnabled());
+        w.close();
+    }
+
+    void sessaoEncerradaDuranteAEdicao()
+    {
+        TForm_CadServidores w;
+        w.show();
+        w.actNovo->trigger();
+        preenche(w, 7000002);
+        Conexao &c = TDM::instancia().conexao();
+        const int pid = c.valor(s("SELECT pg_backend_pid()")).toInt();
+        rhtest::exec(s("SELECT pg_terminate_backend(%1)").arg(pid), rhtest::database(s("observador")));
+        QTest::qWait(100);
+
+        w.actSalvar->trigger();
+        QCOMPARE(amb.dialogos->mensagens.size(), 1);
+        QVERIFY2(amb.dialogos->ultimaMensagem().startsWith(s("Não foi possível salvar!")) &&
+                     amb.dialogos->ultimaMensagem().contains(DbError::textoConexaoPerdida()),
+                 qPrintable(amb.dialogos->ultimaMensagem()));
+        QCOMPARE(srvtest::commitadas(s("SELECT count(*) FROM ZENT_USUARIOS WHERE NUMMATRIC = 7000002")), 0);
+        // The typed values are still there and the save can be repeated.
+        QVERIFY(w.editando());
+        QCOMPARE(w.edNome->text(), s("CARLOS ALBERTO NUNES"));
+        QVERIFY(w.actSalvar->isEnabled());
+        QVERIFY(w.actCancelar->isEnabled());
+
+        w.actSalvar->trigger();
+        QVERIFY2(amb.dialogos->mensagens.size() == 1, qPrintable(amb.dialogos->ultimaMensagem()));
+        QCOMPARE(srvtest::commitadas(s("SELECT count(*) FROM ZENT_USUARIOS u JOIN ZENT_SERVIDORES sv ON "
+                                        "sv.CODSERVIDOR = u.CODUSUARIO WHERE u.NUMMATRIC = 7000002 "
+                                        "AND u.NOME = 'CARLOS ALBERTO NUNES' AND u.BAIRRO = 'BATEL'")),
+                 1);
+        QVERIFY(!w.editando());
+        w.close();
+    }
+
+    void enterPassaDosCombos()
+    {
+        TForm_CadServidores w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.actNovo->trigger();
+        for (QComboBox *c : {w.cbSexo, w.cbEstadoCivil, w.cbCargo}) {
+            c->setFocus();
+            QCOMPARE(QApplication::focusWidget(), c);
+            QTest::keyClick(c, Qt::Key_Return);
+            QVERIFY2(QApplication::focusWidget() != c, qPrintable(c->objectName()));
+        }
+        // A plain box moves on as well.
+        w.edNome->setFocus();
+        QTest::keyClick(w.edNome, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != w.edNome);
+        amb.dialogos->respostas.enqueue(QMessageBox::No);
         w.close();
     }
 

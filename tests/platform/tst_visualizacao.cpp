@@ -1,0 +1,114 @@
+// The print preview as the user first sees it: page 1 from its top, at 100 %,
+// and the zoom box telling the same.
+#include "platform/dialogs/dialogos.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGraphicsView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace rh;
+
+class TstVisualizacao : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void opensAtTheTopOfPageOneAtOneHundredPercent_data()
+    {
+        QTest::addColumn<int>("paginas");
+        QTest::newRow("one page") << 1;
+        QTest::newRow("three pages") << 3;
+    }
+    void opensAtTheTopOfPageOneAtOneHundredPercent()
+    {
+        QFETCH(int, paginas);
+        double zoom = -1;
+        QString caixa;
+        int rolagem = -1, minimo = -2, pagina = -1;
+        bool achou = false;
+        QTimer::singleShot(300, qApp, [&] {
+            auto *d = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            achou = true;
+            auto *p = d->findChild<QPrintPreviewWidget *>();
+            zoom = p->zoomFactor();
+            pagina = p->currentPage();
+            for (QComboBox *c : d->findChildren<QComboBox *>()) {
+                if (c->isEditable())
+                    caixa = c->currentText();
+            }
+            auto *v = p->findChild<QGraphicsView *>();
+            rolagem = v->verticalScrollBar()->value();
+            minimo = v->verticalScrollBar()->minimum();
+            d->reject();
+        });
+        DialogosQt qt;
+        Dialogos &dialogos = qt;
+        dialogos.visualizar(
+            QStringLiteral("Relatório de teste"),
+            [paginas](QPrinter *printer) {
+                QPainter pintor(printer);
+                for (int i = 0; i < paginas; ++i) {
+                    if (i > 0)
+                        printer->newPage();
+                    pintor.drawText(QPointF(200, 200), QStringLiteral("Página %1").arg(i + 1));
+                }
+            },
+            QVariant());
+        QVERIFY(achou);
+        QCOMPARE(zoom, 1.0);
+        QCOMPARE(caixa, QStringLiteral("100%"));
+        QCOMPARE(pagina, 1);
+        QCOMPARE(rolagem, minimo);
+    }
+
+    void windowsAreWideEnoughForTheirCaptions()
+    {
+        instalaLarguraDosTitulos();
+        const QString titulo = QStringLiteral("IMPRIME A FICHA CADASTRAL DO PENSIONISTA");
+        QDialog fixo;
+        fixo.setWindowTitle(titulo);
+        fixo.setFixedSize(200, 120);
+        fixo.show();
+        QVERIFY(fixo.width() >= larguraParaTitulo(&fixo));
+        QCOMPARE(fixo.height(), 120);
+
+        QDialog livre;
+        livre.setWindowTitle(QStringLiteral("Relatório dos Cadastros"));
+        livre.resize(120, 80);
+        livre.show();
+        QVERIFY(livre.width() >= larguraParaTitulo(&livre));
+
+        // A document window inside the frame as well.
+        QMdiArea area;
+        area.resize(1200, 800);
+        auto *conteudo = new QWidget;
+        conteudo->setWindowTitle(QStringLiteral("Relatório dos Cadastros de Servidores Ativos"));
+        QMdiSubWindow *sub = area.addSubWindow(conteudo);
+        sub->resize(150, 100);
+        area.show();
+        sub->show();
+        QVERIFY(sub->width() >= larguraParaTitulo(sub));
+
+        // Wide enough already: left as it is.
+        QDialog largo;
+        largo.setWindowTitle(QStringLiteral("Curto"));
+        largo.resize(700, 100);
+        largo.show();
+        QCOMPARE(largo.width(), 700);
+    }
+};
+
+RH_TEST(TstVisualizacao)
+#include "tst_visualizacao.moc"

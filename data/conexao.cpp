@@ -70,6 +70,8 @@ DbError erroDoServidor(pg_conn *c, pg_result *r, const QString &sql)
 
 TransacaoGuard::TransacaoGuard(Conexao &c) : m_c(&c)
 {
+    // A transaction that went with a lost session is not one to nest in.
+    c.garanteSessao();
     if (!c.emTransacao()) {
         c.begin();
         m_iniciou = true;
@@ -155,6 +157,12 @@ void Conexao::reconecta()
         detalhe = m_db.lastError().databaseText();
     }
     throw DbError::conexaoPerdida(detalhe, QString());
+}
+
+bool Conexao::sessaoPerdida() const
+{
+    pg_conn *c = pg::handle(m_db);
+    return m_db.isValid() && m_db.isOpen() && (!c || PQstatus(c) == CONNECTION_BAD);
 }
 
 pg_conn *Conexao::conn()

@@ -82,6 +82,12 @@ public:
     // Number of statements sent since creation (diagnostics and tests).
     int contador() const { return m_contador; }
 
+    // Whether the last statement found the session gone (it is replaced on the next one).
+    bool sessaoPerdida() const;
+    // Replaces a session found gone now, so what is decided next (begin or savepoint)
+    // is decided on the live one. Throws DbError when the server cannot be reached.
+    void garanteSessao() { conn(); }
+
     // Incremented each time the session is replaced after a lost connection: a window
     // that began its edit in an older session has lost that transaction.
     int geracao() const { return m_geracao; }

@@ -18,6 +18,7 @@ namespace {
 const char *const kLeitura = "rhSomenteLeitura";
 const char *const kBotaoDesligado = "rhDesligadoPorLeitura";
 const char *const kDoPainel = "rhLeituraDoPainel";
+const char *const kFiltro = "rhFiltroDeLeitura";
 
 // Swallows what would change a drop-down, check box or radio button.
 class BloqueiaEntrada : public QObject
@@ -48,14 +49,12 @@ protected:
     }
 };
 
-BloqueiaEntrada *bloqueio(QWidget *w)
+void bloqueio(QWidget *w)
 {
-    auto *b = w->findChild<BloqueiaEntrada *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!b) {
-        b = new BloqueiaEntrada(w);
-        w->installEventFilter(b);
-    }
-    return b;
+    if (w->property(kFiltro).toBool())
+        return;
+    w->setProperty(kFiltro, true);
+    w->installEventFilter(new BloqueiaEntrada(w));
 }
 
 bool ehBotaoDeAcao(QWidget *w)

@@ -504,6 +504,10 @@ void TForm_CadServidores::BtnSalvarClick()
         return;
     // 6: the text being typed reaches its field and that field's exit rules run.
     focusNextChild();
+    // An exit rule that met a lost session has told the user already: one message per
+    // click. The edit goes on; the next "Salvar" runs on a new session.
+    if (TDM::instancia().conexao().sessaoPerdida())
+        return;
     const bool inserindo = QryUsuario.estado() == DataSet::Estado::Inserindo;
     QVariant codigo = inserindo ? QVariant() : QryUsuario.value(s("CODUSUARIO"));
     bool usuarioGravado = false, servidorGravado = false;

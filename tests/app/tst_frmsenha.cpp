@@ -2,6 +2,7 @@
 #include "app/selecionaunidade.h"
 #include "base.h"
 #include "data/sessao.h"
+#include "data/tdm.h"
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
 #include "support/testdb.h"
@@ -375,6 +376,28 @@ private Q_SLOTS:
                               QStringLiteral("É necessário atualizar o programa."),
                               QStringLiteral("Versão correta: ") + mostrada,
                               QStringLiteral("Baixar nova versão em: \\\\arquivos\\rh\\rhdesk")}));
+    }
+
+    void afterTheLoginTheMainConnectionIsAlive()
+    {
+        // The server restarted (or an administrator ended the session) while the login
+        // dialog was open: its own connection is new, the main one is dead.
+        rhtest::exec(QStringLiteral("UPDATE ZENT_APLICACOES SET VERSAO = '2' WHERE CODAPLICACAO = 1"));
+        TDM dm(rhtest::database(QStringLiteral("principal_morta")));
+        const int pid = dm.conexao().valor(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        rhtest::exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+        QTest::qWait(100);
+        DialogosRoteiro dlg;
+        JanelasRoteiro jan;
+        jan.roteiros.enqueue(tenta({{apptest::matricula(7003), apptest::senha()}}));
+        QVERIFY(iniciaSessao(apptest::argumentos()));
+        QCOMPARE(dlg.textos(), QStringList());
+        // The login itself found the main session dead and replaced it.
+        const int geracao = dm.conexao().geracao();
+        QVERIFY(geracao > 0);
+        const int novo = dm.conexao().valor(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        QVERIFY(novo != pid);
+        QCOMPARE(dm.conexao().geracao(), geracao);
     }
 
     void passwordChange()

@@ -55,6 +55,7 @@ private Q_SLOTS:
     {
         TFormCadCargos w;
         w.show();
+        w.ativacao();
         w.actNovo->trigger();
         w.edCodigo->setText(s("801"));
         w.edDescricao->setText(s("CARGO DIGITADO ANTES DA QUEDA"));
@@ -83,6 +84,7 @@ private Q_SLOTS:
     {
         TFormCadCargos w;
         w.show();
+        w.ativacao();
         w.actNovo->trigger();
         w.edCodigo->setText(s("802"));
         w.edDescricao->setText(s("CARGO CANCELADO"));
@@ -103,6 +105,7 @@ private Q_SLOTS:
         rhtest::exec(s("INSERT INTO RECH_CARGOS (CODCARGO, DESCRICAO) VALUES (803, 'CARGO PARA EDITAR')"));
         TFormCadCargos w;
         w.show();
+        w.ativacao();
         QVERIFY(w.Query.locate(s("CODCARGO"), 803));
         terminaSessao(amb.dm->conexao());
         // Leaving the window and coming back refreshes it; editing begins a new transaction.
@@ -120,6 +123,7 @@ private Q_SLOTS:
     {
         TFormCadCargos w;
         w.show();
+        w.ativacao();
         w.actNovo->trigger();
         w.edCodigo->setText(s("804"));
         w.edDescricao->setText(s("CARGO COM SERVIDOR FORA"));

@@ -91,36 +91,53 @@ private Q_SLOTS:
         w.close();
     }
 
+    void sessaoEncerradaDuranteAEdicao_data()
+    {
+        QTest::addColumn<bool>("transacaoAberta");
+        QTest::addColumn<int>("matricula");
+        // Nothing pending on the lost session: the save simply runs on a new one.
+        QTest::newRow("nada pendente") << false << 7000013;
+        // Sub-record writes were waiting for this save: they are gone with the session,
+        // the user is told, and saves again on a new session.
+        QTest::newRow("gravacoes pendentes") << true << 7000014;
+    }
     void sessaoEncerradaDuranteAEdicao()
     {
+        QFETCH(bool, transacaoAberta);
+        QFETCH(int, matricula);
+        const QString conta = s("SELECT count(*) FROM ZENT_USUARIOS u JOIN ZENT_SERVIDORES sv ON "
+                                "sv.CODSERVIDOR = u.CODUSUARIO WHERE u.NUMMATRIC = %1 "
+                                "AND u.NOME = 'CARLOS ALBERTO NUNES' AND u.BAIRRO = 'BATEL'")
+                                .arg(matricula);
         TForm_CadServidores w;
         w.show();
         w.actNovo->trigger();
-        preenche(w, 7000002);
+        preenche(w, matricula);
         Conexao &c = TDM::instancia().conexao();
+        if (transacaoAberta)
+            c.entraEdicao();
         const int pid = c.valor(s("SELECT pg_backend_pid()")).toInt();
         rhtest::exec(s("SELECT pg_terminate_backend(%1)").arg(pid), rhtest::database(s("observador")));
         QTest::qWait(100);
 
         w.actSalvar->trigger();
-        QCOMPARE(amb.dialogos->mensagens.size(), 1);
-        QVERIFY2(amb.dialogos->ultimaMensagem().startsWith(s("Não foi possível salvar!")) &&
-                     amb.dialogos->ultimaMensagem().contains(DbError::textoConexaoPerdida()),
-                 qPrintable(amb.dialogos->ultimaMensagem()));
-        QCOMPARE(srvtest::commitadas(s("SELECT count(*) FROM ZENT_USUARIOS WHERE NUMMATRIC = 7000002")), 0);
-        // The typed values are still there and the save can be repeated.
-        QVERIFY(w.editando());
-        QCOMPARE(w.edNome->text(), s("CARLOS ALBERTO NUNES"));
-        QVERIFY(w.actSalvar->isEnabled());
-        QVERIFY(w.actCancelar->isEnabled());
-
-        w.actSalvar->trigger();
-        QVERIFY2(amb.dialogos->mensagens.size() == 1, qPrintable(amb.dialogos->ultimaMensagem()));
-        QCOMPARE(srvtest::commitadas(s("SELECT count(*) FROM ZENT_USUARIOS u JOIN ZENT_SERVIDORES sv ON "
-                                        "sv.CODSERVIDOR = u.CODUSUARIO WHERE u.NUMMATRIC = 7000002 "
-                                        "AND u.NOME = 'CARLOS ALBERTO NUNES' AND u.BAIRRO = 'BATEL'")),
-                 1);
+        if (transacaoAberta) {
+            QVERIFY2(amb.dialogos->mensagens.size() == 1, qPrintable(amb.dialogos->textos().join(s(" | "))));
+            // One message for the click: the session is gone (whichever step met it first).
+            QVERIFY2(amb.dialogos->ultimaMensagem().contains(DbError::textoConexaoPerdida()),
+                     qPrintable(amb.dialogos->ultimaMensagem()));
+            QCOMPARE(srvtest::commitadas(conta), 0);
+            // The typed values are still there and the save can be repeated.
+            QVERIFY(w.editando());
+            QCOMPARE(w.edNome->text(), s("CARLOS ALBERTO NUNES"));
+            QVERIFY(w.actSalvar->isEnabled());
+            QVERIFY(w.actCancelar->isEnabled());
+            w.actSalvar->trigger();
+        }
+        QVERIFY2(amb.dialogos->mensagens.size() == (transacaoAberta ? 1 : 0), qPrintable(amb.dialogos->textos().join(s(" | "))));
+        QCOMPARE(srvtest::commitadas(conta), 1);
         QVERIFY(!w.editando());
+        QVERIFY(c.valor(s("SELECT pg_backend_pid()")).toInt() != pid);
         w.close();
     }
 

@@ -162,7 +162,8 @@ void Conexao::reconecta()
 bool Conexao::sessaoPerdida() const
 {
     pg_conn *c = pg::handle(m_db);
-    return m_db.isValid() && m_db.isOpen() && (!c || PQstatus(c) == CONNECTION_BAD);
+    // The driver may already have closed what the server dropped.
+    return m_db.isValid() && (!c || PQstatus(c) == CONNECTION_BAD);
 }
 
 pg_conn *Conexao::conn()

@@ -500,13 +500,24 @@ void TForm_CadServidores::BtnSalvarClick()
         HabilitaBotoes();
         return;
     }
+    // A session found gone earlier is replaced first, so what is pending is known.
+    Conexao &con = TDM::instancia().conexao();
+    try {
+        con.garanteSessao();
+    } catch (const DbError &e) {
+        Dialogos::instancia().erro(s("Não foi possível salvar!\rErro:") + e.texto());
+        return;
+    }
+    const bool pendente = con.emTransacao();
+    const int geracao = con.geracao();
     if (!validaSalvar())
         return;
     // 6: the text being typed reaches its field and that field's exit rules run.
     focusNextChild();
-    // An exit rule that met a lost session has told the user already: one message per
-    // click. The edit goes on; the next "Salvar" runs on a new session.
-    if (TDM::instancia().conexao().sessaoPerdida())
+    // Writes waiting for this save went with a session lost during the checks, and the
+    // check that met it told the user: one message per click. The edit goes on; the
+    // next "Salvar" runs on a new session.
+    if (pendente && (con.sessaoPerdida() || con.geracao() != geracao))
         return;
     const bool inserindo = QryUsuario.estado() == DataSet::Estado::Inserindo;
     QVariant codigo = inserindo ? QVariant() : QryUsuario.value(s("CODUSUARIO"));

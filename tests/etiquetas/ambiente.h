@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QWidget>
 #include <memory>
 
 namespace etqtest {
@@ -97,6 +98,14 @@ struct Ambiente
         dm.reset();
     }
 };
+
+// Keeps a picture of a window where RHDESK_KEEP_SHOTS_DIR points, to look at.
+inline void guardaImagem(QWidget &w, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("RHDESK_KEEP_SHOTS_DIR");
+    if (!pasta.isEmpty())
+        w.grab().save(pasta + u'/' + nome + QStringLiteral(".png"));
+}
 
 inline QByteArray le(const QString &caminho)
 {

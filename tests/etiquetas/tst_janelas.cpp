@@ -152,6 +152,8 @@ private Q_SLOTS:
         TFormEtqMalaDireta w;
         preparaCampus(w);
         QCOMPARE(w.windowTitle(), S("ETIQUETAS PARA MALA DIRETA"));
+        w.show();
+        guardaImagem(w, S("maladireta"));
         w.edMesInicial->setValue(3);
         w.edMesFinal->setValue(5);
         w.btnImprimir->click();
@@ -216,6 +218,8 @@ private Q_SLOTS:
         TFrmRelEtqPendular w;
         preparaCampus(w);
         QCOMPARE(w.windowTitle(), S("Imprime Etiqueta Pendular"));
+        w.show();
+        guardaImagem(w, S("pendular"));
         QVERIFY(w.rbTelos->isChecked());
         const auto valores = [&w] {
             return QStringList{w.edLinha1->text(), w.edLinha2->text(), w.edLinha3->text(), w.edEsquerda->text(),

@@ -272,6 +272,7 @@ private Q_SLOTS:
                  S("ARQUIVO CRIADO COM SUCESSO\n\n1 servidor sem matrícula não foi incluído no arquivo."));
         QCOMPARE(w.lblContador->text(), S("4"));
         QCOMPARE(le(caminho), golden());
+        guardaImagem(w, S("listaponto"));
 
         // A number that does not fit: refused before writing, listing the servant.
         env.dialogos->limpa();

@@ -18,21 +18,22 @@ constexpr char16_t kFaixa80[32] = {
 
 struct Coluna
 {
-    const char *campo;   // column of sql(); nullptr: always blank
+    const char *campo;      // column of sql(); nullptr: always blank
     int largura;
-    const char *titulo;  // header text, padded to the width
+    const char *titulo;     // header text, padded to the width
+    bool matricula = false; // the registration number, seven digits with leading zeros
 };
 
 // Positions 1 to 361, side by side.
 const Coluna kColunas[] = {
-    {"NUMMATRIC", 7, "CODFUNC"},      {nullptr, 6, "DIG   "},
+    {"NUMMATRIC", 7, "CODFUNC", true},      {nullptr, 6, "DIG   "},
     {"NOME", 40, "NOME"},             {nullptr, 20, "NOMEREDUZIDO"},
     {"DTNASC", 10, "DATA NASC."},     {"IDENTIDADE", 16, "RG"},
     {"DTEMISSAO", 10, "DT.EMISSAO"},  {"ORGAOEMISSOR", 15, "ORGAO_EMISSOR"},
     {"CARTTRAB", 7, "CTPS NR"},       {"SERIETRAB", 5, "SERIE"},
     {nullptr, 5, "ORGAO"},            {"PISPASEP", 12, "PISPASEP"},
     {nullptr, 20, "DEPARTAMENTO"},    {"NOMESETOR", 40, "SETOR"},
-    {nullptr, 20, "SECAO"},           {"CRACHA", 7, "CRACHA "},
+    {nullptr, 20, "SECAO"},           {"CRACHA", 7, "CRACHA ", true},
     {"DTADMISSAO", 10, "DTADMISSAO"}, {"ENDERECO", 50, "ENDERECO"},
     {"CIDADE", 30, "CIDADE"},         {"ESTADO", 2, "UF"},
     {"CEP", 9, "CEP"},                {"FONERES", 20, "TELEFONE"},
@@ -110,7 +111,7 @@ QByteArray ArquivoPonto::linha(const report::Row &r)
     for (const Coluna &c : kColunas) {
         if (!c.campo)
             l += QByteArray(c.largura, ' ');
-        else if (c.largura == LARGURA_MATRICULA && (qstrcmp(c.campo, "NUMMATRIC") == 0 || qstrcmp(c.campo, "CRACHA") == 0))
+        else if (c.matricula)
             l += matricula(r.value(QString::fromLatin1(c.campo)));
         else
             l += texto(r.value(QString::fromLatin1(c.campo)), c.largura);

@@ -15,6 +15,7 @@ struct Comando
 };
 
 int remessa(const QStringList &args);
+int ponto(const QStringList &args);
 
 
 } // namespace rhbatch

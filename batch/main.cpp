@@ -16,6 +16,10 @@ const rhbatch::Comando comandos[] = {
     {"remessa", "CODREMESSA PASTA [--limite-bytes N]",
      "grava na PASTA o(s) arquivo(s) de envio da remessa de exames e imprime o caminho de cada um",
      rhbatch::remessa},
+    {"ponto", "CODUNIDADE ARQUIVO",
+     "grava em ARQUIVO a lista para o ponto dos servidores ativos do campus e imprime o caminho e o número de "
+     "servidores",
+     rhbatch::ponto},
 };
 
 void uso(FILE *saida)

@@ -10,6 +10,8 @@
 #include "reports/trelidadeservidor.h"
 #include "reports/trelrecadastramento.h"
 #include "reports/trelrecadastramentopension.h"
+#include "reports/tetiquetas.h"
+#include "reports/tlistaponto.h"
 
 namespace rh {
 
@@ -45,6 +47,15 @@ void registraJanelasRelatorios()
     j.registra(QStringLiteral("TFormRelRecadastramento"),
                [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelRecadastramento>(pai); });
     registraComum<TFormRelRecadastramentoPension>("TFormRelRecadastramentoPension");
+    j.registra(QStringLiteral("TFormEtqNomeServidores"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormEtqNomeServidores>(pai); });
+    j.registra(QStringLiteral("TFormEtiquetaPasta"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormEtiquetaPasta>(pai); });
+    j.registra(QStringLiteral("TFormEtqMalaDireta"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormEtqMalaDireta>(pai); });
+    j.registra(QStringLiteral("TFrmRelEtqPendular"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFrmRelEtqPendular>(pai); });
+    registraComum<TFormListaPonto>("TFormListaPonto");
 }
 
 } // namespace rh

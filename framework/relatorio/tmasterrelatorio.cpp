@@ -404,6 +404,8 @@ void TMasterRelatorio::BtnImprimirClick(bool exportar)
         TfExport::exporta(Query, this);
         return;
     }
+    if (!antesDeImprimir())
+        return;
     ppLabelCategoriaX = cbCategoria->currentText();
     ppLabelSituacaoX = cbSituacao->currentText();
     ppLabelSexoX = cbSexo->currentText();

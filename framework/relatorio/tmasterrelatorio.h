@@ -111,6 +111,9 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void done(int r) override;
+    // "Imprimir" after the rows were found, before the report is built: a window
+    // that checks choices of its own refuses here (false stops the printing).
+    virtual bool antesDeImprimir() { return true; }
     // The area above the buttons where a derived window may add controls of its own.
     QWidget *extras() const { return m_extras; }
 

@@ -180,7 +180,7 @@ Instance splitOff(Instance &in, double cut)
 class Engine
 {
 public:
-    Engine(const Report &r, RowSource &rows) : m_r(r), m_rows(rows)
+    Engine(const Report &r, RowSource &rows, const PageSink *sink = nullptr) : m_r(r), m_rows(rows), m_sink(sink)
     {
         m_doc.paperMm = r.page.paperMm();
         m_doc.orientation = r.page.orientation;
@@ -232,6 +232,7 @@ private:
 
     const Report &m_r;
     RowSource &m_rows;
+    const PageSink *m_sink = nullptr;
     RenderedDocument m_doc;
     QDateTime m_time;
     int m_levels = 1;
@@ -599,6 +600,17 @@ void Engine::endPage()
         emit(in, p.leftMm, p.paperMm().height() - p.bottomMm - m_r.pageFooter.heightMm);
     }
     m_pageOpen = false;
+    if (m_sink) {
+        // The page count is not known while pages leave one by one.
+        const int index = int(m_doc.pages.size()) - 1;
+        Page page = std::move(m_doc.pages.last());
+        m_doc.pages.last() = Page();
+        for (Item &item : page.items)
+            if (auto *t = std::get_if<TextItem>(&item))
+                t->text.replace(kPageCount, QLatin1String("?"));
+        m_countFixups.clear();
+        (*m_sink)(std::move(page), index);
+    }
 }
 
 void Engine::place(Instance in)
@@ -909,6 +921,11 @@ RenderedDocument Engine::run()
 RenderedDocument layoutReport(const Report &report, RowSource &rows)
 {
     return Engine(report, rows).run();
+}
+
+RenderedDocument layoutReport(const Report &report, RowSource &rows, const PageSink &sink)
+{
+    return Engine(report, rows, &sink).run();
 }
 
 } // namespace rh::report

@@ -99,12 +99,17 @@ void paintPage(QPainter &painter, const RenderedDocument &doc, int page)
 {
     if (page < 0 || page >= doc.pageCount())
         return;
+    paintPage(painter, doc.pages.at(page));
+}
+
+void paintPage(QPainter &painter, const Page &page)
+{
     QPaintDevice *dev = painter.device();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.scale(dev->logicalDpiX() / kRefDpi, dev->logicalDpiY() / kRefDpi);
-    for (const Item &item : doc.pages.at(page).items) {
+    for (const Item &item : page.items) {
         std::visit(
             [&painter](const auto &it) {
                 using T = std::decay_t<decltype(it)>;
@@ -153,6 +158,54 @@ bool writePdf(const RenderedDocument &doc, const QString &path, QString *error)
     if (!ok && error)
         *error = QStringLiteral("Não foi possível gravar o arquivo %1").arg(QFileInfo(path).absoluteFilePath());
     return ok;
+}
+
+struct PdfStream::Impl
+{
+    explicit Impl(const QString &p) : path(QFileInfo(p).absoluteFilePath()), writer(p) {}
+    QString path;
+    QPdfWriter writer;
+    QPainter painter;
+    int pages = 0;
+    bool ok = true;
+};
+
+PdfStream::PdfStream(const QString &path, const QSizeF &paperMm, QPageLayout::Orientation orientation)
+    : m(std::make_unique<Impl>(path))
+{
+    RenderedDocument shape;
+    shape.paperMm = paperMm;
+    shape.orientation = orientation;
+    m->writer.setResolution(int(kRefDpi));
+    m->writer.setCreator(QStringLiteral("rhdesk"));
+    m->writer.setPageLayout(layoutOf(shape));
+    m->ok = m->painter.begin(&m->writer);
+}
+
+PdfStream::~PdfStream()
+{
+    if (m->painter.isActive())
+        m->painter.end();
+}
+
+bool PdfStream::add(const Page &page)
+{
+    if (!m->ok)
+        return false;
+    if (m->pages > 0 && !m->writer.newPage())
+        return m->ok = false;
+    paintPage(m->painter, page);
+    ++m->pages;
+    return true;
+}
+
+bool PdfStream::finish(QString *error)
+{
+    if (m->painter.isActive() && !m->painter.end())
+        m->ok = false;
+    if (!m->ok && error)
+        *error = QStringLiteral("Não foi possível gravar o arquivo %1").arg(m->path);
+    return m->ok;
 }
 
 bool print(const RenderedDocument &doc, QPrinter &printer)

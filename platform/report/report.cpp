@@ -230,4 +230,9 @@ RenderedDocument Report::render(RowSource &rows) const
     return layoutReport(*this, rows);
 }
 
+RenderedDocument Report::render(RowSource &rows, const PageSink &sink) const
+{
+    return layoutReport(*this, rows, sink);
+}
+
 } // namespace rh::report

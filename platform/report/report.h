@@ -209,6 +209,10 @@ struct Group
     QVariant keyOf(const Row &r) const { return key ? key(r) : r.value(field); }
 };
 
+// Receives each page as soon as it is laid out (0-based index), so that a
+// document of any length is written without being held whole.
+using PageSink = std::function<void(Page &&page, int index)>;
+
 // Child rows printed under each master detail row (a servant's dependants).
 struct SubReport
 {
@@ -240,6 +244,10 @@ public:
 
     // Lays the report out; throws DataError when the source fails.
     RenderedDocument render(RowSource &rows) const;
+    // Lays the report out handing each page to `sink` as soon as it is done;
+    // the document returned holds paper, page count and overflows but empty
+    // pages. For reports without the page-count variable (it prints as "?").
+    RenderedDocument render(RowSource &rows, const PageSink &sink) const;
 };
 
 } // namespace rh::report

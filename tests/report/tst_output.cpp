@@ -74,6 +74,51 @@ private Q_SLOTS:
         QVERIFY(run(S("pdfinfo"), {pdf}).contains(S("842 x 595 pts")));
     }
 
+    // Pages handed over one by one as laid out: the same pages as the whole
+    // document, none kept, and the same PDF text.
+    void streamedPagesMatchTheWholeDocument()
+    {
+        Report r;
+        r.page = PageSetup::a4(QPageLayout::Portrait, 10);
+        r.columns.count = 2;
+        r.columns.down = true;
+        r.detail.heightMm = 60;
+        r.detail.add(Element::data({2, 2, 80, 6}, S("NOME")));
+        r.pageFooter.heightMm = 5;
+        r.pageFooter.add(Element::system({0, 0, 80, 5}, SysVar::PageNumber, S("Pág.: %1")));
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 21; ++i)
+            rows << QVariantList{S("ETIQUETA %1").arg(i)};
+        VectorSource whole(QStringList{S("NOME")}, rows);
+        const RenderedDocument doc = r.render(whole);
+        QCOMPARE(doc.pageCount(), 3);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(S("fluxo.pdf"));
+        PdfStream stream(pdf, doc.paperMm, doc.orientation);
+        QList<int> indices;
+        QList<QStringList> texts;
+        VectorSource streamed(QStringList{S("NOME")}, rows);
+        const RenderedDocument empty = r.render(streamed, [&](Page &&p, int i) {
+            indices << i;
+            texts << p.texts();
+            QVERIFY(stream.add(p));
+        });
+        QString error;
+        QVERIFY2(stream.finish(&error), qPrintable(error));
+        QCOMPARE(indices, (QList<int>{0, 1, 2}));
+        QCOMPARE(empty.pageCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(empty.pages[i].items.isEmpty());
+            QCOMPARE(texts[i], doc.pages[i].texts());
+        }
+        if (QStandardPaths::findExecutable(S("pdftotext")).isEmpty())
+            QSKIP("pdftotext not installed");
+        const QStringList pages = run(S("pdftotext"), {S("-layout"), pdf, S("-")}).split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 3);
+        QVERIFY(pages[2].contains(S("ETIQUETA 21")) && pages[2].contains(S("Pág.: 3")));
+    }
+
     void unwritablePdfNamesTheFile()
     {
         Report r;

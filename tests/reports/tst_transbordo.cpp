@@ -7,6 +7,7 @@
 #include "platform/report/measure.h"
 #include "platform/report/output.h"
 #include "platform/report/rowsource.h"
+#include "reports/etiquetas.h"
 #include "reports/layoutslistas.h"
 #include "reports/trelfichacadastralpension.h"
 #include "support/testdb.h"
@@ -221,6 +222,32 @@ private Q_SLOTS:
         }
         dm->abreUnidadeSEDE(campus);
         QVERIFY(vistos > 1);
+    }
+
+    // Every label sheet over every servant: names and addresses whole, nothing over anything.
+    void labelSheets_data()
+    {
+        QTest::addColumn<int>("folha");
+        QTest::newRow("nomes") << 0;
+        QTest::newRow("pastas") << 1;
+        QTest::newRow("endereco 7 x 2") << 2;
+        QTest::newRow("endereco 8 x 2") << 3;
+        QTest::newRow("endereco 10 x 2") << 4;
+        QTest::newRow("pendular Telos") << 5;
+        QTest::newRow("pendular Outro") << 6;
+    }
+    void labelSheets()
+    {
+        QFETCH(int, folha);
+        const Report r = folha == 0   ? etiquetas::relatorioNomes()
+                         : folha == 1 ? etiquetas::relatorioPastas()
+                         : folha <= 4 ? etiquetas::relatorioEndereco(etiquetas::FormatoEndereco(folha - 2))
+                                      : etiquetas::relatorioPendular(folha == 5 ? etiquetas::configTelos()
+                                                                                : etiquetas::configOutro());
+        const RenderedDocument doc = renderiza(
+            r, S("SELECT NOME, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP FROM ZENT_VW_SERVIDORES ORDER BY NOME"));
+        guardaPdf(doc, S("etiquetas ") + QString::fromUtf8(QTest::currentDataTag()));
+        semTransbordo(doc);
     }
 
     void ageList()

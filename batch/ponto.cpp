@@ -1,0 +1,74 @@
+// rhdesk-batch ponto CODUNIDADE ARQUIVO
+// Writes the time-clock list file of a campus exactly as the window does: same
+// rows, same order, same bytes; prints the path and the number of servants.
+#include "batch/comandos.h"
+#include "data/conexao.h"
+#include "data/dberro.h"
+#include "data/tdm.h"
+#include "platform/report/rowsource.h"
+#include "reports/arquivoponto.h"
+
+#include <QTextStream>
+
+namespace rhbatch {
+
+namespace {
+
+int usoPonto()
+{
+    QTextStream(stderr) << "uso: rhdesk-batch [--config ARQUIVO] ponto CODUNIDADE ARQUIVO\n";
+    return 2;
+}
+
+} // namespace
+
+int ponto(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usoPonto();
+    bool ok = false;
+    const int codUnidade = args.at(0).toInt(&ok);
+    if (!ok)
+        return usoPonto();
+    const QString caminho = args.at(1);
+
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    try {
+        const QSqlDatabase db = rh::abreConexao(rh::ParametrosConexao::daConfiguracao(), QStringLiteral("rhdesk_batch"));
+        rh::Conexao con(db);
+        if (con.valor(QStringLiteral("SELECT 1 FROM ZENT_UNIDADES WHERE CODUNIDADE = :c"),
+                      {{QStringLiteral("c"), codUnidade}})
+                .isNull()) {
+            err << QStringLiteral("Campus %1 não encontrado.").arg(codUnidade) << '\n';
+            return 1;
+        }
+        const QVariantMap params{{QStringLiteral("CODUNIDADE"), codUnidade}};
+        // Numbers that do not fit are refused before anything is written.
+        {
+            rh::report::SqlCursorSource linhas(db, rh::ArquivoPonto::sql(), params);
+            const QStringList longas = rh::ArquivoPonto::matriculasLongas(linhas);
+            if (!longas.isEmpty()) {
+                err << rh::ArquivoPonto::mensagemMatriculasLongas(longas) << '\n';
+                return 1;
+            }
+        }
+        rh::report::SqlCursorSource linhas(db, rh::ArquivoPonto::sql(), params);
+        const rh::ArquivoPonto::Resultado r = rh::ArquivoPonto::gera(linhas, caminho);
+        out << r.caminho << '\n' << r.servidores << '\n';
+        if (r.semMatricula > 0)
+            err << "Aviso: " << r.semMatricula << " servidor(es) sem matrícula não incluído(s) no arquivo.\n";
+        return 0;
+    } catch (const rh::ErroPonto &e) {
+        err << e.texto() << '\n';
+    } catch (const rh::report::DataError &e) {
+        err << e.message() << '\n';
+    } catch (const rh::DbError &e) {
+        err << e.texto() << '\n';
+    } catch (const std::exception &e) {
+        err << QString::fromUtf8(e.what()) << '\n';
+    }
+    return 1;
+}
+
+} // namespace rhbatch

@@ -67,6 +67,8 @@ TFEnviaEmail::TFEnviaEmail(QWidget *parent) : QDialog(parent), m_envio(new mail:
     edServidor = campo("edServidor");
     edPorta = campo("edPorta");
     edPorta->setMaximumWidth(80);
+    for (QLineEdit *e : {edConta, edSenha, edServidor})
+        e->setMinimumWidth(190);
     fs->addRow(s("Tipo:"), cbTipo);
     fs->addRow(s("Conta de Usuário:"), edConta);
     fs->addRow(s("Senha:"), edSenha);

@@ -119,6 +119,10 @@ void TFormImpCarteiraServ::preencheNomes()
     for (int r = 0; r < QryServidores.recordCount(); ++r)
         cbNome->addItem(QryServidores.value(r, s("NOME")).toString(), QryServidores.value(r, s("CODUSUARIO")));
     cbNome->setCurrentIndex(-1);
+    // The name takes the grid's spare width (set again after every reading of the list).
+    const int coluna = QryServidores.colunaDe(s("NOME"));
+    if (coluna >= 0)
+        grdServidores->horizontalHeader()->setSectionResizeMode(coluna, QHeaderView::Stretch);
 }
 
 QList<int> TFormImpCarteiraServ::linhasSelecionadas() const

@@ -325,16 +325,25 @@ QSqlDatabase TDM::academico()
         throw DbError(QStringLiteral("O driver %1 (QACAD_DRIVER) não está instalado.").arg(driver));
     const QString fonte = Settings::value(chave::QACAD_DATA_SOURCE);
     if (driver == QLatin1String("QPSQL")) {
-        // host[:port]/database
-        const qsizetype barra = fonte.indexOf(QLatin1Char('/'));
+        // host[:port]/database; the host may be a socket folder, so the database follows the last '/'
+        const qsizetype barra = fonte.lastIndexOf(QLatin1Char('/'));
         const QString hp = barra >= 0 ? fonte.left(barra) : fonte;
         db.setDatabaseName(barra >= 0 ? fonte.mid(barra + 1) : QStringLiteral("SISTEMA_ACADEMICO"));
         const qsizetype dois = hp.lastIndexOf(QLatin1Char(':'));
         db.setHostName(dois >= 0 ? hp.left(dois) : hp);
         if (dois >= 0)
             db.setPort(hp.mid(dois + 1).toInt());
+        // Date-times travel with the workstation's zone: the session reads them in the same one.
+        const QString tz = Settings::value(chave::TIMEZONE, QStringLiteral("America/Sao_Paulo"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;options=%2")
+                                 .arg(Settings::intValue(chave::DB_CONNECT_TIMEOUT, 10))
+                                 .arg(aspasConninfo(QStringLiteral("-c TimeZone=") + valorDeOpcao(tz))));
     } else {
         db.setDatabaseName(fonte);
+        // A server that does not answer gives a message instead of a frozen window.
+        if (driver == QLatin1String("QODBC"))
+            db.setConnectOptions(
+                QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(Settings::intValue(chave::DB_CONNECT_TIMEOUT, 10)));
     }
     db.setUserName(Settings::value(chave::QACAD_USER));
     const QString senha = Settings::secret(chave::QACAD_PASSWORD);

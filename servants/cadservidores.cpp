@@ -160,6 +160,8 @@ TForm_CadServidores::TForm_CadServidores(QWidget *parent)
     conecta(btnGerar, &QPushButton::clicked, this, [this](auto &&...) { BtnGerarClick(); });
     conecta(btnLicencas, &QPushButton::clicked, this, [this](auto &&...) { BtnLicencasClick(); });
     conecta(btnPlanos, &QPushButton::clicked, this, [this](auto &&...) { BtnPlanosClick(); });
+    conecta(actExportar, &QAction::triggered, this, [this](auto &&...) { BtnExportarClick(); });
+    conecta(btnEnviar, &QPushButton::clicked, this, [this](auto &&...) { BtnEnviarClick(); });
     for (QWidget *w : std::initializer_list<QWidget *>{edMae, cbEstadoCivil, cbEstadoCasamento})
         w->installEventFilter(this);
 
@@ -169,7 +171,6 @@ TForm_CadServidores::TForm_CadServidores(QWidget *parent)
         a->setVisible(true);
     btnLotacao->setEnabled(false);
     btnChefias->setEnabled(false);
-    btnEnviar->setEnabled(false);
     edMotivoSaida->setEnabled(false);
     edCedido->setEnabled(false);
 
@@ -247,9 +248,8 @@ int TForm_CadServidores::codigoServidor() const
 void TForm_CadServidores::HabilitaBotoes()
 {
     const bool ed = editando();
-    // The academic-system export is not part of this program yet.
-    actExportar->setEnabled(false);
     actImprimir->setEnabled(!ed);
+    actExportar->setEnabled(!ed && !sessao().consulta());
     if (sessao().consulta()) {
         for (QAction *a : {actNovo, actEditar, actExcluir, actSalvar, actCancelar})
             a->setEnabled(false);

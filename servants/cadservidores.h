@@ -103,6 +103,9 @@ public:
     void BtnGerarClick();
     void BtnLicencasClick();
     void BtnPlanosClick();
+    // Export to the academic system ("Exportar") and the institutional e-mail notice ("Enviar").
+    void BtnExportarClick();
+    void BtnEnviarClick();
 
     // Button rule and data tabs.
     void HabilitaBotoes();

@@ -3,6 +3,7 @@
 #include "framework/janelas.h"
 #include "servants/cadpensionistas.h"
 #include "servants/cadservidores.h"
+#include "servants/impcarteiraserv.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -29,6 +30,12 @@ void registraJanelasServidores()
         }
     });
     j.registra(QStringLiteral("TFormCadPensionistas"), [](QWidget *pai) { TFormCadPensionistas::executar(pai); });
+    j.registra(QStringLiteral("TFormImpCarteiraServ"),
+               [](QWidget *pai) {
+                   auto *w = new TFormImpCarteiraServ(pai);
+                   w->setAttribute(Qt::WA_DeleteOnClose);
+                   Janelas::instancia().mostra(w);
+               });
 }
 
 } // namespace rh

@@ -102,6 +102,8 @@ public:
     void EmailExit();
     void BtnGerarClick();
     void BtnLicencasClick();
+    void BtnLotacaoClick();
+    void BtnChefiasClick();
     void BtnPlanosClick();
 
     // Button rule and data tabs.

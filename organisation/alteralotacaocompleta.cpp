@@ -143,6 +143,9 @@ void TFrmAlteraLotacaoCompleta::abrePessoas(DataSet &ds, const QVariant &codSeto
         ds.setParam(s("CODSETOR"), codSetor);
         ds.open();
     }
+    // The grid marks its current row; nobody is chosen until the user clicks.
+    if (&ds == &QryOrigem)
+        grdOrigem->selectionModel()->clearSelection();
 }
 
 void TFrmAlteraLotacaoCompleta::UnidadeOrigemChange()

@@ -183,9 +183,12 @@ private Q_SLOTS:
         QCOMPARE(doc.orientation, QPageLayout::Landscape);
         QCOMPARE(doc.pageCount(), 1);
         const QStringList t = doc.texts();
-        for (const char *esperado : {"RELAÇÃO DE CHEFIAS", "Nome do Servidor", "Matrícula", "Função", "CD/FG",
-                                     "Nº Portaria de Entrada", "Nº Portaria de Saída", "Chefia ativa",
-                                     "Data da Inclusão", "Data da Exclusão", "CARLA DIAS", "COORDENADOR DE ENSINO",
+        // Headings may wrap inside their column.
+        const QString todos = t.join(u' ');
+        for (const char *titulo : {"Nome do Servidor", "Matrícula", "Função", "CD/FG", "Nº Portaria de Entrada",
+                                   "Nº Portaria de Saída", "Chefia ativa", "Data da Inclusão", "Data da Exclusão"})
+            QVERIFY2(todos.contains(QString::fromUtf8(titulo)), titulo);
+        for (const char *esperado : {"RELAÇÃO DE CHEFIAS", "CARLA DIAS", "COORDENADOR DE ENSINO",
                                      "FG-1", "P-3/2018", "01/02/2018", "P-7/2021", "25/06/2021", "NÃO", "05/02/2018",
                                      "30/06/2021", "ANA LIMA", "SIM", "EVA MOURA"})
             QVERIFY2(t.contains(QString::fromUtf8(esperado)), esperado);

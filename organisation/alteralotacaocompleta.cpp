@@ -24,8 +24,14 @@ namespace rh {
 using namespace organizacao;
 
 namespace {
-const char *const sqlPessoas = "select * from RECH_VW_LOTACOES WHERE CODSETOR = :CODSETOR AND "
-                               "SITUACAO_SERVIDOR IN ('A','T') ORDER BY NOMESETOR,NOMESERVIDOR";
+// The people of a sector: every assignment row of the sector, current and closed, of
+// servants in situation "A" or "T"; columns in the order the grid shows them.
+const char *const sqlPessoas =
+    "select NOMESERVIDOR, MATRICULA, CODLOTACAO, CODSERVIDOR, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP, DTNASCIMENTO, "
+    "CPF, TELEFONE, IDENTIDADE, ORGAOEMISSOR, NATURALIDADE, CODSETOR, NOMESETOR, DATAINICIO, DATAFINAL, SITUACAO, "
+    "NRPORTARIA, DTPORTARIA, DTADMISSAO, RAMAL, SALA, ESTADOCIVIL, EMAIL, EMAIL_ALTERNATIVO, SITUACAO_SERVIDOR "
+    "from RECH_VW_LOTACOES WHERE CODSETOR = :CODSETOR AND SITUACAO_SERVIDOR IN ('A','T') "
+    "ORDER BY NOMESETOR,NOMESERVIDOR";
 }
 
 TFrmAlteraLotacaoCompleta::TFrmAlteraLotacaoCompleta(QWidget *parent)

@@ -56,7 +56,11 @@ TFrmConsultaLotacoes::TFrmConsultaLotacoes(QWidget *parent)
 {
     setObjectName(s("TFrmConsultaLotacoes"));
     setWindowTitle(s("Consulta Lotação do Servidor"));
-    QryResultado.setSql(s("select * from RECH_VW_LOTACOES WHERE CODSETOR = :CODSETOR AND SITUACAO_SERVIDOR IN "
+    // Columns in the order the grid shows them.
+    QryResultado.setSql(s("select NOMESERVIDOR, MATRICULA, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP, ESTADOCIVIL, "
+                          "DTNASCIMENTO, CPF, TELEFONE, IDENTIDADE, ORGAOEMISSOR, NATURALIDADE, CODSETOR, NOMESETOR, "
+                          "DATAINICIO, DATAFINAL, SITUACAO, NRPORTARIA, DTPORTARIA, DTADMISSAO, RAMAL, SALA, CODLOTACAO, "
+                          "SITUACAO_SERVIDOR from RECH_VW_LOTACOES WHERE CODSETOR = :CODSETOR AND SITUACAO_SERVIDOR IN "
                           "('A','T') ORDER BY NOMESETOR,NOMESERVIDOR"));
     auto *v = new QVBoxLayout(this);
     auto *gbSelecao = new QGroupBox(s("Seleção do Setor da Lotação"), this);
@@ -268,8 +272,13 @@ void TFrmConsultaChefias::BtnBuscaClick()
 void TFrmConsultaChefias::BtnPesquisarClick()
 {
     const bool porSetor = cbOrdem->currentIndex() == 1;
-    QString sql = s("select R.*, CASE WHEN SITUACAO = 'ATIVO' THEN 'SIM' ELSE 'NÃO' END AS SITUACAO_CHEFIA "
-                    "from RECH_VW_HISTORICOCHEFIAS R where 0=0");
+    // Every column of the view, in the order the grid shows them, and whether the term runs.
+    QString sql = s("select R.NOMESERVIDOR, R.NUMMATRIC, CASE WHEN R.SITUACAO = 'ATIVO' THEN 'SIM' ELSE 'NÃO' END "
+                    "AS SITUACAO_CHEFIA, R.DENOMINACAO, R.SETOR, R.RAMAL, R.ENDERECO, R.BAIRRO, R.CIDADE, R.ESTADO, "
+                    "R.CEP, R.ESTADOCIVIL, R.DTNASC, R.CPF, R.FONERES, R.IDENTIDADE, R.ORGAOEMISSOR, R.CIDADENASC, "
+                    "R.SALA, R.CODRESPONSAVEL, R.CODSETOR, R.CODUSUARIO, R.NUMPORTARIA, R.DATAPORTARIA, "
+                    "R.DATAINCLUSAO, R.DATAEXCLUSAO, R.SIGLA, R.CODFUNCAO, R.NUMPORTARIASAIDA, R.DATAPORTARIASAIDA, "
+                    "R.SITUACAO, R.CODUNIDADE from RECH_VW_HISTORICOCHEFIAS R where 0=0");
     QryResultado.close();
     QryResultado.clearParams();
     if (cbEscopo->currentIndex() == 1) {

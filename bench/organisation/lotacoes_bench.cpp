@@ -3,12 +3,19 @@
 // odd sector are moved to sector 9100 by the window's move (one click of "GRAVAR") and
 // the N servants of the next even sector by one hand-written UPDATE ... FROM, INSERT ...
 // SELECT and UPDATE in one transaction. Prints the medians, their ratio and the
-// statements each sent to the server. Prints figures only.
+// statements each sent to the server.
+//   lotacoes_bench organograma   opens the organisation chart over the chart sectors
+//       seeded (2,000 by bench/lotacoes) three times; prints the median and the statements.
+// Prints figures only.
 #include "data/conexao.h"
 #include "data/dberro.h"
+#include "data/tdm.h"
 #include "organisation/gravacao.h"
+#include "organisation/organograma.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,9 +59,31 @@ QString vetor(const QList<int> &v)
 
 } // namespace
 
+int organograma(QSqlDatabase db)
+{
+    rh::TDM dm(db);
+    QList<double> tempos;
+    int comandos = 0, nos = 0;
+    for (int vez = 0; vez < 3; ++vez) {
+        const int antes = dm.conexao().contador();
+        QElapsedTimer cron;
+        cron.start();
+        rh::TFOrganograma janela;
+        tempos << cron.nsecsElapsed() / 1e6;
+        comandos = dm.conexao().contador() - antes;
+        nos = 0;
+        for (QTreeWidgetItemIterator it(janela.arvore); *it; ++it)
+            ++nos;
+    }
+    std::printf("organisation chart of %d nodes (median of 3):\n", nos - 1);
+    std::printf("  window created, tree built         %9.1f ms, %d statements sent to the server\n", mediana(tempos),
+                comandos);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QSqlDatabase db = QSqlDatabase::addDatabase(S("QPSQL"), S("bench"));
     db.setHostName(env("PGHOST", "localhost"));
     db.setPort(env("PGPORT", "5432").toInt());
@@ -65,6 +94,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QSqlQuery(db).exec(S("SET jit = off"));
+    if (app.arguments().value(1) == QLatin1String("organograma"))
+        return organograma(db);
     rh::Conexao con(db);
     try {
         QList<double> nosso, ref;
@@ -109,7 +140,9 @@ int main(int argc, char **argv)
             comandosRef << con.contador() - antes;
         }
         const double n = mediana(nosso), r = mediana(ref);
-        std::printf("bulk reassignment of %d servants in one click (median of 3):\n", movidos);
+        std::printf("bulk reassignment of %d servants in one click\n"
+                    "(median of 3; statements of the first run, preparing included):\n",
+                    movidos);
         std::printf("  \"GRAVAR\" (set-based move)                     %9.1f ms, %d statements sent to the server\n", n,
                     comandosNosso.first());
         std::printf("  hand-written UPDATE FROM + INSERT SELECT + UPDATE %6.1f ms, %d statements sent to the server\n", r,

@@ -125,6 +125,8 @@ TFrmAlteraLotacaoCompleta::TFrmAlteraLotacaoCompleta(QWidget *parent)
     conecta(btnGravar, &QPushButton::clicked, this, [this](auto &&...) { BtnGravarClick(); });
     conecta(btnFechar, &QPushButton::clicked, this, [this](auto &&...) { BtnFecharClick(); });
 
+    // A profile that may only consult moves nobody.
+    btnGravar->setEnabled(!sessao().consulta());
     preparaUnidades(QryUnidadesOrigem);
     preparaUnidades(QryUnidadesDestino);
     preencheCombo(cbUnidadeOrigem, QryUnidadesOrigem, s("CODUNIDADE"), s("SIGLA"));
@@ -185,6 +187,8 @@ QList<int> TFrmAlteraLotacaoCompleta::selecionadas() const
 void TFrmAlteraLotacaoCompleta::BtnGravarClick()
 {
     Dialogos &d = Dialogos::instancia();
+    if (sessao().consulta())
+        return;
     if (!QryOrigem.isOpen() || QryOrigem.isEmpty()) {
         d.informacao(s("NÃO EXISTEM SERVIDORES NA ORIGEM"));
         return;

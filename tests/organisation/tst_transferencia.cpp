@@ -184,6 +184,20 @@ private Q_SLOTS:
         QCOMPARE(dm.QryUnidades.recordCount(), unidades);
     }
 
+    // A profile that may only consult sees the lists but cannot move anybody.
+    void consultaSoVe()
+    {
+        amb.inicia(S("C"), 81);
+        TFrmAlteraLotacaoCompleta w;
+        preparaJanela(w, S("LESTE"), S("ENSINO - LESTE"));
+        QCOMPARE(w.QryOrigem.recordCount(), 4);
+        QVERIFY(!w.btnGravar->isEnabled());
+        seleciona(w, {8101});
+        w.BtnGravarClick();
+        QVERIFY(amb.textos().isEmpty());
+        QCOMPARE(orgtest::historico(8101), S("810:2010-01-01:2014-12-31:I;811:2015-01-01:2019-12-31:I;810:2020-01-01:-:A"));
+    }
+
     // The set-based move inside another window's transaction: a refusal leaves that
     // transaction usable and nothing of the move behind.
     void dentroDeOutraTransacao()

@@ -19,6 +19,7 @@
 #include "framework/export/tfexport.h"
 #include "exams/registro.h"
 #include "framework/registro.h"
+#include "organisation/registro.h"
 #include "reports/registro.h"
 #include "servants/registro.h"
 
@@ -31,6 +32,7 @@ void registraJanelas()
     rh::registraJanelasServidores();
     rh::registraJanelasRelatorios();
     rh::registraJanelasAtividades();
+    rh::registraJanelasOrganizacao();
     rh::registraJanelasExames();
 }
 

@@ -14,6 +14,8 @@
 #include "platform/dialogs/dialogos.h"
 #include "platform/settings/settings.h"
 #include "servants/abas.h"
+#include "organisation/cadlotacoes.h"
+#include "organisation/chefiassetor.h"
 #include "servants/cadlicencasservidores.h"
 #include "servants/regrasservidor.h"
 
@@ -159,18 +161,16 @@ TForm_CadServidores::TForm_CadServidores(QWidget *parent)
     conecta(edEmail, &QLineEdit::editingFinished, this, [this] { EmailExit(); });
     conecta(btnGerar, &QPushButton::clicked, this, [this](auto &&...) { BtnGerarClick(); });
     conecta(btnLicencas, &QPushButton::clicked, this, [this](auto &&...) { BtnLicencasClick(); });
+    conecta(btnLotacao, &QPushButton::clicked, this, [this](auto &&...) { BtnLotacaoClick(); });
+    conecta(btnChefias, &QPushButton::clicked, this, [this](auto &&...) { BtnChefiasClick(); });
     conecta(btnPlanos, &QPushButton::clicked, this, [this](auto &&...) { BtnPlanosClick(); });
     conecta(actExportar, &QAction::triggered, this, [this](auto &&...) { BtnExportarClick(); });
     conecta(btnEnviar, &QPushButton::clicked, this, [this](auto &&...) { BtnEnviarClick(); });
     for (QWidget *w : std::initializer_list<QWidget *>{edMae, cbEstadoCivil, cbEstadoCasamento})
         w->installEventFilter(this);
 
-    // The academic-system export, the e-mail notice and the assignment and head
-    // windows are not part of this program yet.
     for (QAction *a : {actImprimir, actExportar})
         a->setVisible(true);
-    btnLotacao->setEnabled(false);
-    btnChefias->setEnabled(false);
     edMotivoSaida->setEnabled(false);
     edCedido->setEnabled(false);
 
@@ -769,6 +769,37 @@ void TForm_CadServidores::BtnLicencasClick()
         janela.roda();
     }
     recarregaLicenca(QryUsuario.value(s("CODUSUARIO")));
+}
+
+void TForm_CadServidores::BtnLotacaoClick()
+{
+    if (!servidorCarregado())
+        return;
+    const QVariant codigo = QryUsuario.value(s("CODUSUARIO"));
+    {
+        TForm_CadLotacoes janela(this);
+        // A servant without a current assignment (a new one, say) gets one here.
+        if (!QryLotacaoAtual.isEmpty())
+            janela.carregaLotacao(QryLotacaoAtual.value(s("CODLOTACAO")).toInt());
+        else if (!sessao().consulta())
+            janela.insereParaServidor(codigo.toInt(), QryUsuario.asString(s("NOME")));
+        Janelas::instancia().executa(&janela);
+    }
+    recarregaLotacao(codigo);
+}
+
+void TForm_CadServidores::BtnChefiasClick()
+{
+    if (!servidorCarregado())
+        return;
+    const QVariant codigo = QryUsuario.value(s("CODUSUARIO"));
+    {
+        TForm_ChefiasSetor janela(this);
+        if (!QryChefia.isEmpty())
+            janela.carregaChefia(QryChefia.value(s("CODRESPONSAVEL")).toInt());
+        Janelas::instancia().executa(&janela);
+    }
+    recarregaChefia(codigo);
 }
 
 void TForm_CadServidores::BtnPlanosClick()

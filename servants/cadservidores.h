@@ -102,6 +102,8 @@ public:
     void EmailExit();
     void BtnGerarClick();
     void BtnLicencasClick();
+    void BtnLotacaoClick();
+    void BtnChefiasClick();
     void BtnPlanosClick();
     // Export to the academic system ("Exportar") and the institutional e-mail notice ("Enviar").
     void BtnExportarClick();

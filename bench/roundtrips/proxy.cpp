@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -88,6 +87,11 @@ ProxyAtraso::~ProxyAtraso()
     ::shutdown(m_ouvinte, SHUT_RDWR);
     ::close(m_ouvinte);
     m_aceitador.join();
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        for (int fd : m_sockets)
+            ::shutdown(fd, SHUT_RDWR);
+    }
     for (std::thread &t : m_ligacoes)
         t.join();
 }
@@ -124,6 +128,11 @@ void ProxyAtraso::liga(int cliente)
         ::close(servidor);
         return;
     }
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        m_sockets.push_back(cliente);
+        m_sockets.push_back(servidor);
+    }
     auto respondeu = std::make_shared<std::atomic<bool>>(true); // the first flight is a round trip
     auto leitor = std::make_shared<Leitor>();
     auto sentido = [this, respondeu, leitor](int de, int para, bool doCliente) {
@@ -151,6 +160,11 @@ void ProxyAtraso::liga(int cliente)
     std::thread ida(sentido, cliente, servidor, true);
     sentido(servidor, cliente, false);
     ida.join();
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        std::erase(m_sockets, cliente);
+        std::erase(m_sockets, servidor);
+    }
     ::close(cliente);
     ::close(servidor);
 }

@@ -6,6 +6,7 @@
 // (a client flight that follows an answer of the server).
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,4 +34,6 @@ private:
     std::atomic<long> m_idas{0};
     std::thread m_aceitador;
     std::vector<std::thread> m_ligacoes;
+    std::mutex m_mutex;
+    std::vector<int> m_sockets; // shut down when the proxy ends, so its threads end too
 };

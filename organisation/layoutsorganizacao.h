@@ -1,0 +1,16 @@
+#pragma once
+// Printed lists of the organisation queries: the heads list ("RELAÇÃO DE CHEFIAS")
+// and the list of servants holding a function, grouped by campus. Plain builders,
+// so tests lay them out over rows of their own.
+#include "platform/report/report.h"
+
+namespace rh::organizacao {
+
+// A4 landscape: the campus heading, "RELAÇÃO DE CHEFIAS", one line per head term.
+report::Report relatorioChefias();
+
+// A4 portrait, a page per campus (UNIDADEESCOLAR). With `hierarquia` the outline
+// (NIVEL) is printed in a first narrow column.
+report::Report relatorioServidoresFuncoes(bool hierarquia);
+
+} // namespace rh::organizacao

@@ -1,5 +1,7 @@
 #include "platform/dialogs/dialogos.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QGraphicsView>
@@ -217,6 +219,21 @@ void ajustaVisualizacao(QPrintPreviewDialog &d)
             c->setCurrentIndex(c->findText(QStringLiteral("100%")));
             c->setEditText(QStringLiteral("100%"));
         }
+    }
+    // Nor do its "fit" buttons stay pressed for a zoom that is no longer a fit.
+    for (QAction *a : d.findChildren<QAction *>()) {
+        if (!a->isCheckable() || !a->isChecked())
+            continue;
+        const QString nome = a->objectName();
+        if (nome != QLatin1String("fitWidthAction") && nome != QLatin1String("fitPageAction"))
+            continue;
+        QActionGroup *grupo = a->actionGroup();
+        const bool exclusivo = grupo && grupo->isExclusive();
+        if (grupo)
+            grupo->setExclusive(false);
+        a->setChecked(false);
+        if (grupo)
+            grupo->setExclusive(exclusivo);
     }
     previa->setCurrentPage(1);
     // The top of the first page, not its middle; horizontally centred.

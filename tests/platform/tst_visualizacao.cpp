@@ -3,6 +3,7 @@
 #include "platform/dialogs/dialogos.h"
 #include "support/testdb.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -34,19 +35,25 @@ private Q_SLOTS:
         QFETCH(int, paginas);
         double zoom = -1;
         QString caixa;
-        int rolagem = -1, minimo = -2, pagina = -1;
+        int rolagem = -1, minimo = -2, pagina = -1, ajustes = -1;
         bool achou = false;
         QTimer::singleShot(300, qApp, [&] {
             auto *d = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
             if (!d)
                 return;
             achou = true;
+            ajustes = 0;
             auto *p = d->findChild<QPrintPreviewWidget *>();
             zoom = p->zoomFactor();
             pagina = p->currentPage();
             for (QComboBox *c : d->findChildren<QComboBox *>()) {
                 if (c->isEditable())
                     caixa = c->currentText();
+            }
+            for (QAction *a : d->findChildren<QAction *>()) {
+                if (a->objectName() == QLatin1String("fitWidthAction") ||
+                    a->objectName() == QLatin1String("fitPageAction"))
+                    ajustes += a->isChecked() ? 1 : 0;
             }
             auto *v = p->findChild<QGraphicsView *>();
             rolagem = v->verticalScrollBar()->value();
@@ -70,6 +77,7 @@ private Q_SLOTS:
         QCOMPARE(zoom, 1.0);
         QCOMPARE(caixa, QStringLiteral("100%"));
         QCOMPARE(pagina, 1);
+        QCOMPARE(ajustes, 0); // no "fit" button pressed for a 100 % page
         QCOMPARE(rolagem, minimo);
     }
 

@@ -1,4 +1,5 @@
 #include "activities/relatividades.h"
+#include "reports/teditartexto.h"
 
 #include "activities/layoutsatividades.h"
 #include "data/conexao.h"
@@ -233,8 +234,10 @@ TFormRelDeclaraAtiv::TFormRelDeclaraAtiv(QWidget *parent) : TMasterRelatorio(par
         re->setAcceptRichText(true);
         re->setMinimumHeight(150);
         bt = new QPushButton(s("Editar Texto..."));
-        // The rich-text editor is not part of this program yet.
-        bt->setEnabled(false);
+        // The rich-text editor works on a copy; "Retornar Texto" replaces this box's text.
+        conecta(bt, &QPushButton::clicked, this, [this, re](auto &&...) {
+            TFormEditarTexto::editaTexto(*re->document(), s("RelDeclaraAtiv"), this);
+        });
         l->addWidget(re);
         auto *h = new QHBoxLayout;
         h->addStretch(1);

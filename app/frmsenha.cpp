@@ -385,8 +385,8 @@ bool iniciaSessao(const QStringList &argumentos)
         return false;
     // The login ran on a connection of its own: make sure the main one is alive too
     // (a server restarted meanwhile leaves it dead; a read replaces a dead session).
-    if (TDM *dm = TDM::atual())
-        dm->conexao().valor(QStringLiteral("SELECT 1"));
+    if (TDM::existe())
+        TDM::instancia().conexao().valor(QStringLiteral("SELECT 1"));
     if (sessao().Versao != VERSAO_PROGRAMA()) {
         QString titulo = QCoreApplication::applicationName();
         if (titulo.isEmpty())

@@ -191,8 +191,6 @@ TDM::~TDM()
         QSqlDatabase::database(m_nomeAcademico, false).close();
 }
 
-TDM *TDM::atual() { return g_tdm; }
-
 TDM &TDM::instancia()
 {
     if (!g_tdm)

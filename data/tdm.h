@@ -50,8 +50,6 @@ public:
     ~TDM() override;
 
     static TDM &instancia();
-    // The data module, or nullptr before it is created.
-    static TDM *atual();
     static bool existe();
 
     Conexao &conexao() { return m_con; }

@@ -4,6 +4,7 @@
 #include "activities/layoutsatividades.h"
 #include "activities/relatividades.h"
 #include "ambiente.h"
+#include "reports/teditartexto.h"
 #include "platform/report/output.h"
 #include "platform/report/rendered.h"
 
@@ -183,8 +184,8 @@ private Q_SLOTS:
     {
         TFormRelDeclaraAtiv w;
         w.primeiraExibicao();
-        QVERIFY(!w.btnEditarCabecalho->isEnabled());
-        QVERIFY(!w.btnEditarRodape->isEnabled());
+        QVERIFY(w.btnEditarCabecalho->isEnabled());
+        QVERIFY(w.btnEditarRodape->isEnabled());
         QVERIFY(w.reCabecalho->toPlainText().startsWith(S("DECLARAÇÃO DE EXECUÇÃO DE ATIVIDADES")));
         periodo2023(w.filtroAtividade);
         w.btnImprimir->click();
@@ -204,6 +205,37 @@ private Q_SLOTS:
         // Bruno's only activity rests on a main activity without a decree.
         QVERIFY2(pagina2.contains(S("decreto n° , de 2007")), qPrintable(pagina2));
         QVERIFY(pagina2.contains(S("Declaro, sob minha inteira responsabilidade")));
+    }
+
+    void editTextReplacesOnlyItsOwnBox()
+    {
+        TFormRelDeclaraAtiv w;
+        w.primeiraExibicao();
+        const QString rodape = w.reRodape->toPlainText();
+        amb.janelas->roteiros.enqueue([&](QDialog *d) {
+            auto *e = qobject_cast<TFormEditarTexto *>(d);
+            if (!e)
+                return -1;
+            e->RichEdit1->setPlainText(S("CABEÇALHO EDITADO <nome do servidor>"));
+            e->btnRetornarTexto->click();
+            return e->result();
+        });
+        w.btnEditarCabecalho->click();
+        QCOMPARE(w.reCabecalho->toPlainText(), S("CABEÇALHO EDITADO <nome do servidor>"));
+        QCOMPARE(w.reRodape->toPlainText(), rodape);
+
+        // Closed without "Retornar Texto": the box keeps its text.
+        amb.janelas->roteiros.enqueue([&](QDialog *d) {
+            auto *e = qobject_cast<TFormEditarTexto *>(d);
+            if (!e)
+                return -1;
+            e->RichEdit1->setPlainText(S("DESCARTADO"));
+            e->reject();
+            return int(QDialog::Rejected);
+        });
+        w.btnEditarRodape->click();
+        QCOMPARE(w.reRodape->toPlainText(), rodape);
+        QVERIFY(amb.dialogos->mensagens.isEmpty());
     }
 
     void declarationNeedsTheNamePlaceholder()

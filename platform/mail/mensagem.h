@@ -25,11 +25,11 @@ private:
 struct Endereco
 {
     QString nome;  // display name (may be empty)
-    QString email; // addr-spec: local@domain, ASCII
+    QString email; // the bare address: local@domain, ASCII
     bool operator==(const Endereco &o) const { return nome == o.nome && email == o.email; }
 };
 
-// True for an addr-spec this program sends to: a dot-atom local part, '@', and a domain
+// True for a bare address this program sends to: a dot-separated local part, '@', and a domain
 // of at least two labels of letters, digits and hyphens.
 bool enderecoValido(const QString &email);
 // True when the text holds CR, LF or any other control character.

@@ -198,6 +198,10 @@ bool TFrmSenha::contaFalha()
     return true;
 }
 
+namespace {
+QString sqlUnidades() { return QStringLiteral("SELECT CODUNIDADE, SIGLA FROM ZENT_UNIDADES ORDER BY CODUNIDADE"); }
+} // namespace
+
 void TFrmSenha::BtnOKClick()
 {
     if (!btnOK->isEnabled())
@@ -213,6 +217,11 @@ void TFrmSenha::BtnOKClick()
         return;
     }
     Login login(m_conexao.conexao());
+    // The campus list the next step shows travels with the user's look-up.
+    std::vector<Pedido> pedidos{{sqlUnidades(), {}}};
+    if (auto u = Login::pedidoDoUsuario(edtMatricula->text()))
+        pedidos.push_back(*u);
+    Antecipacao antes(m_conexao.conexao(), pedidos);
     const std::optional<UsuarioLogin> u = login.verificaUsuario(edtMatricula->text(), edtSenha->text());
     m_sucesso = false;
     if (!u) {
@@ -243,7 +252,7 @@ void TFrmSenha::aplicaPerfil(const UsuarioLogin &u, const Autorizacao &a)
 {
     Sessao &s = sessao();
     m_unidades = std::make_unique<DataSet>(m_conexao.conexao());
-    m_unidades->setSql(QStringLiteral("SELECT CODUNIDADE, SIGLA FROM ZENT_UNIDADES ORDER BY CODUNIDADE"));
+    m_unidades->setSql(sqlUnidades());
     m_unidades->open();
     m_unidades->locate(QStringLiteral("CODUNIDADE"), u.codUnidade);
 
@@ -385,9 +394,18 @@ bool iniciaSessao(const QStringList &argumentos)
         return false;
     // The login ran on a connection of its own: make sure the main one is alive too
     // (a server restarted meanwhile leaves it dead; a read replaces a dead session).
-    if (TDM::existe())
-        TDM::instancia().conexao().valor(QStringLiteral("SELECT 1"));
+    // The main window's first read (the campus heading) goes now, and a session found
+    // dead by it is replaced here.
+    if (TDM::existe()) {
+        TDM &dm = TDM::instancia();
+        QVariantMap p = dm.QryUnidadeSEDE.params();
+        p.insert(QStringLiteral("CODUNIDADE"), sessao().CodUnidade);
+        dm.conexao().antecipa({{dm.QryUnidadeSEDE.sql(), p}});
+        dm.conexao().garanteSessao();
+    }
     if (sessao().Versao != VERSAO_PROGRAMA()) {
+        if (TDM::existe())
+            TDM::instancia().conexao().esqueceAntecipados();
         QString titulo = QCoreApplication::applicationName();
         if (titulo.isEmpty())
             titulo = QStringLiteral("rhdesk");

@@ -77,6 +77,18 @@ QString Login::filtroCursos(const QList<int> &cursos)
     return QStringLiteral("CODCURSO IN (0,") + codigos.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+std::optional<Pedido> Login::pedidoDoUsuario(const QString &matricula)
+{
+    bool ok = false;
+    const int numero = matricula.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return Pedido{QStringLiteral("SELECT A.CODUSUARIO, A.NOME, A.NUMMATRIC, A.SENHA, B.CODUNIDADE "
+                                 "FROM ZENT_USUARIOS A JOIN ZENT_SERVIDORES B ON A.CODUSUARIO = B.CODSERVIDOR "
+                                 "WHERE A.NUMMATRIC = :pNUMMATRICULA ORDER BY A.CODUSUARIO"),
+                  {{p("pNUMMATRICULA"), numero}}};
+}
+
 std::optional<UsuarioLogin> Login::verificaUsuario(const QString &matricula, const QString &senha)
 {
     // Only digits reach here; a number beyond the column's range matches nobody.
@@ -86,10 +98,8 @@ std::optional<UsuarioLogin> Login::verificaUsuario(const QString &matricula, con
         return std::nullopt;
     // The stored digest is read and compared here: the typed password's digest never
     // travels to the server, where a statement log could keep it.
-    auto q = m_con.executa(QStringLiteral("SELECT A.CODUSUARIO, A.NOME, A.NUMMATRIC, A.SENHA, B.CODUNIDADE "
-                                          "FROM ZENT_USUARIOS A JOIN ZENT_SERVIDORES B ON A.CODUSUARIO = B.CODSERVIDOR "
-                                          "WHERE A.NUMMATRIC = :pNUMMATRICULA ORDER BY A.CODUSUARIO"),
-                           {{p("pNUMMATRICULA"), numero}});
+    const Pedido pedido = *pedidoDoUsuario(matricula);
+    auto q = m_con.executa(pedido.sql, pedido.params);
     const QByteArray digitado = digest(senha).toLatin1();
     bool achou = false;
     while (!achou && q.next()) {

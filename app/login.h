@@ -74,6 +74,8 @@ public:
 
     // The user check: a user whose registration and password digest match.
     std::optional<UsuarioLogin> verificaUsuario(const QString &matricula, const QString &senha);
+    // What verificaUsuario reads (none for a number that matches nobody), to go with other reads.
+    static std::optional<Pedido> pedidoDoUsuario(const QString &matricula);
     // The authorisation of a user for the program with this executable name.
     std::optional<Autorizacao> verificaAutorizacao(int codUsuario, const QString &executavel);
     // Courses of the departments the user heads or coordinates, ascending.

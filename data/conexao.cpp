@@ -131,15 +131,19 @@ void Conexao::setDb(QSqlDatabase db)
     m_preparados.clear();
 }
 
-void Conexao::reconecta()
+void Conexao::reconecta(bool preservaTransacao)
 {
     // The session is gone with whatever transaction it held: start afresh, a few tries
     // with short pauses, so a server restarting comes back and a server down gives one
     // clear message per user action.
-    m_emTransacao = false;
-    m_savepoints = 0;
-    NivelTransacao = 0;
+    if (!preservaTransacao) {
+        m_emTransacao = false;
+        m_savepoints = 0;
+        NivelTransacao = 0;
+        m_pendentes.clear();
+    }
     m_preparados.clear();
+    m_antecipados.clear();
     m_conn = nullptr;
     QString detalhe;
     for (int t = 0; t < std::max(1, m_tentativas); ++t) {
@@ -147,7 +151,8 @@ void Conexao::reconecta()
             QThread::msleep(static_cast<unsigned long>(m_pausaMs * t));
         m_db.close();
         if (m_db.open() && pg::handle(m_db) && PQstatus(pg::handle(m_db)) == CONNECTION_OK) {
-            ++m_geracao;
+            if (!preservaTransacao)
+                ++m_geracao;
             m_conn = pg::handle(m_db);
             qWarning().noquote() << "rhdesk: conexão com o banco de dados restabelecida";
             for (const auto &f : m_aoReconectar)
@@ -179,58 +184,230 @@ pg_conn *Conexao::conn()
         // A new session: nothing prepared on it yet.
         m_conn = c;
         m_preparados.clear();
+        m_antecipados.clear();
     }
     return c;
 }
 
-pg::Resultado Conexao::roda(const QString &sql, const QVariantMap &params)
+QSqlDatabase Conexao::db() const
+{
+    // Qt's statements on this session must find the transaction the program began.
+    if (!m_pendentes.isEmpty() && !sessaoPerdida()) {
+        try {
+            const_cast<Conexao *>(this)->enviaPendentes();
+        } catch (const DbError &) {
+            // Qt's own statement meets the same trouble and reports it.
+        }
+    }
+    return m_db;
+}
+
+void Conexao::limpaPreparados(pg_conn *c)
+{
+    if (m_preparados.size() < kMaxPreparados)
+        return;
+    QByteArray livra;
+    int n = 0;
+    for (auto p = m_preparados.begin(); p != m_preparados.end() && n < kMaxPreparados / 2; ++n) {
+        livra += "DEALLOCATE " + p->nome + ";";
+        p = m_preparados.erase(p);
+    }
+    ++m_idas;
+    PQclear(PQexec(c, livra.constData()));
+}
+
+namespace {
+
+enum class Envio { Simples, Prepara, Executa };
+
+struct Enviado
+{
+    Envio tipo;
+    int pedido = -1;        // index of the statement (Prepara, Executa)
+    QByteArray comando;     // Simples
+};
+
+// Reads one command's results in pipeline mode: its result, then the NULL that ends it.
+PGresult *resultadoDoComando(pg_conn *c)
+{
+    PGresult *r = PQgetResult(c);
+    if (!r)
+        return nullptr;
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_PIPELINE_SYNC) {
+        // A command ends with a NULL; anything more (never expected) is dropped.
+        while (PGresult *x = PQgetResult(c))
+            PQclear(x);
+    }
+    return r;
+}
+
+} // namespace
+
+std::vector<pg::Resultado> Conexao::correUmaVez(pg_conn *c, const std::vector<Pedido> &pedidos, bool *perdida)
+{
+    *perdida = false;
+    limpaPreparados(c);
+    const bool savepoint = m_emTransacao;
+    std::vector<Enviado> enviados;
+    std::vector<Preparado> novos(pedidos.size());
+    QHash<QString, QByteArray> nesteLote; // statements prepared in this very flight
+    std::vector<pg::Resultado> saida(pedidos.size());
+    bool falhouEnvio = false;
+
+    if (PQenterPipelineMode(c) != 1)
+        throw erroDoServidor(c, nullptr, pedidos.empty() ? QString() : pedidos.front().sql);
+    auto simples = [&](const QByteArray &cmd) {
+        ++m_contador;
+        if (PQsendQueryParams(c, cmd.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+            falhouEnvio = true;
+        enviados.push_back({Envio::Simples, -1, cmd});
+    };
+    for (const QByteArray &p : std::as_const(m_pendentes))
+        simples(p);
+    if (savepoint)
+        simples("SAVEPOINT rh_sp");
+    for (size_t i = 0; i < pedidos.size() && !falhouEnvio; ++i) {
+        const Pedido &ped = pedidos[i];
+        Preparado p;
+        auto it = m_preparados.constFind(ped.sql);
+        if (it != m_preparados.constEnd()) {
+            p = it.value();
+        } else {
+            const QString posicional = pg::posicional(ped.sql, &p.nomes);
+            p.parametros = int(p.nomes.size());
+            auto ja = nesteLote.constFind(ped.sql);
+            if (ja != nesteLote.constEnd()) {
+                p.nome = ja.value();
+            } else {
+                // Names are unique in the process: several Conexao objects may share one session.
+                static std::atomic<int> sequencia{0};
+                p.nome = "rh_" + QByteArray::number(++sequencia);
+                nesteLote.insert(ped.sql, p.nome);
+                novos[i] = p;
+                if (PQsendPrepare(c, p.nome.constData(), posicional.toUtf8().constData(), p.parametros, nullptr) != 1)
+                    falhouEnvio = true;
+                enviados.push_back({Envio::Prepara, int(i), {}});
+            }
+        }
+        std::vector<QByteArray> textos(size_t(p.parametros));
+        std::vector<const char *> valores(size_t(p.parametros), nullptr);
+        for (int k = 0; k < p.parametros; ++k) {
+            bool nulo = false;
+            textos[size_t(k)] = pg::paraTexto(parametro(ped.params, p.nomes[k]), &nulo);
+            valores[size_t(k)] = nulo ? nullptr : textos[size_t(k)].constData();
+        }
+        ++m_contador;
+        if (PQsendQueryPrepared(c, p.nome.constData(), p.parametros, valores.data(), nullptr, nullptr, 0) != 1)
+            falhouEnvio = true;
+        enviados.push_back({Envio::Executa, int(i), {}});
+    }
+    if (savepoint && !falhouEnvio)
+        simples("RELEASE SAVEPOINT rh_sp");
+    if (PQpipelineSync(c) != 1)
+        falhouEnvio = true;
+    ++m_idas;
+
+    // Results, in the order sent. The first refusal is the one reported; the server
+    // skips everything after it up to the sync.
+    std::optional<DbError> erro;
+    bool savepointFeito = false;
+    for (const Enviado &e : enviados) {
+        PGresult *r = resultadoDoComando(c);
+        if (!r || PQstatus(c) == CONNECTION_BAD) {
+            if (r && !erro)
+                erro = erroDoServidor(c, r, e.pedido >= 0 ? pedidos[size_t(e.pedido)].sql : QString());
+            if (r)
+                PQclear(r);
+            break;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_FATAL_ERROR) {
+            if (!erro)
+                erro = erroDoServidor(c, r, e.pedido >= 0 ? pedidos[size_t(e.pedido)].sql
+                                                           : QString::fromLatin1(e.comando));
+            PQclear(r);
+            continue;
+        }
+        if (st == PGRES_PIPELINE_ABORTED) {
+            PQclear(r);
+            continue;
+        }
+        switch (e.tipo) {
+        case Envio::Simples:
+            if (e.comando == "SAVEPOINT rh_sp")
+                savepointFeito = true;
+            PQclear(r);
+            break;
+        case Envio::Prepara:
+            m_preparados.insert(pedidos[size_t(e.pedido)].sql, novos[size_t(e.pedido)]);
+            PQclear(r);
+            break;
+        case Envio::Executa:
+            saida[size_t(e.pedido)] = pg::Resultado(r);
+            break;
+        }
+    }
+    if (PQstatus(c) != CONNECTION_BAD) {
+        // Up to the sync, whatever was not read yet (two NULLs in a row: nothing more comes).
+        int vazios = 0;
+        while (vazios < 2) {
+            PGresult *r = PQgetResult(c);
+            if (!r) {
+                if (PQstatus(c) == CONNECTION_BAD)
+                    break;
+                ++vazios;
+                continue;
+            }
+            vazios = 0;
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync)
+                break;
+        }
+        if (PQstatus(c) != CONNECTION_BAD && PQexitPipelineMode(c) != 1) {
+            // A session left half-way through a flight is of no further use.
+            const QString texto = semPrefixo(QString::fromUtf8(PQerrorMessage(c)));
+            m_db.close();
+            *perdida = true;
+            throw DbError::conexaoPerdida(texto, QString());
+        }
+    }
+    if (PQstatus(c) == CONNECTION_BAD) {
+        *perdida = true;
+        throw erro && erro->perdida() ? *erro : DbError::conexaoPerdida(semPrefixo(QString::fromUtf8(PQerrorMessage(c))),
+                                                                        pedidos.empty() ? QString() : pedidos.front().sql);
+    }
+    m_pendentes.clear();
+    if (!erro && falhouEnvio)
+        erro = erroDoServidor(c, nullptr, pedidos.empty() ? QString() : pedidos.front().sql);
+    if (erro) {
+        // The statements' savepoint takes back what they did; the transaction goes on.
+        if (savepointFeito && PQtransactionStatus(c) == PQTRANS_INERROR) {
+            ++m_idas;
+            PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT rh_sp; RELEASE SAVEPOINT rh_sp"));
+        }
+        throw *erro;
+    }
+    return saida;
+}
+
+std::vector<pg::Resultado> Conexao::corre(const std::vector<Pedido> &pedidos)
 {
     pg_conn *c = conn();
-    auto it = m_preparados.find(sql);
-    if (it == m_preparados.end()) {
-        if (m_preparados.size() >= kMaxPreparados) {
-            QByteArray livra;
-            int n = 0;
-            for (auto p = m_preparados.begin(); p != m_preparados.end() && n < kMaxPreparados / 2; ++n)
-            {
-                livra += "DEALLOCATE " + p->nome + ";";
-                p = m_preparados.erase(p);
-            }
-            PQclear(PQexec(c, livra.constData()));
-        }
-        Preparado p;
-        const QString posicional = pg::posicional(sql, &p.nomes);
-        p.parametros = int(p.nomes.size());
-        // Names are unique in the process: several Conexao objects may share one session.
-        static std::atomic<int> sequencia{0};
-        p.nome = "rh_" + QByteArray::number(++sequencia);
-        ++m_contador;
-        PGresult *r = PQprepare(c, p.nome.constData(), posicional.toUtf8().constData(), p.parametros, nullptr);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-            const DbError e = erroDoServidor(c, r, sql);
-            PQclear(r);
-            throw e;
-        }
-        PQclear(r);
-        it = m_preparados.insert(sql, p);
+    // A transaction whose BEGIN has not travelled yet has nothing on the server: when
+    // its first flight finds the session gone, nothing was lost and the same flight goes
+    // once more on a new session.
+    const bool semNadaNoServidor = !m_pendentes.isEmpty() && m_pendentes.first() == "BEGIN";
+    bool perdida = false;
+    try {
+        return correUmaVez(c, pedidos, &perdida);
+    } catch (const DbError &) {
+        if (!perdida || !semNadaNoServidor || m_pendentes.isEmpty() || m_pendentes.first() != "BEGIN")
+            throw;
     }
-    const Preparado &p = it.value();
-    std::vector<QByteArray> textos(size_t(p.parametros));
-    std::vector<const char *> valores(size_t(p.parametros), nullptr);
-    for (int i = 0; i < p.parametros; ++i) {
-        bool nulo = false;
-        textos[size_t(i)] = pg::paraTexto(parametro(params, p.nomes[i]), &nulo);
-        valores[size_t(i)] = nulo ? nullptr : textos[size_t(i)].constData();
-    }
-    ++m_contador;
-    PGresult *r = PQexecPrepared(c, p.nome.constData(), p.parametros, valores.data(), nullptr, nullptr, 0);
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        const DbError e = erroDoServidor(c, r, sql);
-        PQclear(r);
-        throw e;
-    }
-    return pg::Resultado(r);
+    reconecta(true);
+    return correUmaVez(conn(), pedidos, &perdida);
 }
 
 namespace {
@@ -244,32 +421,93 @@ bool somenteLeitura(const QString &sql)
 }
 } // namespace
 
+QString Conexao::chaveAntecipada(const QString &sql, const QVariantMap &params) const
+{
+    QStringList nomes;
+    auto it = m_preparados.constFind(sql);
+    if (it != m_preparados.constEnd())
+        nomes = it->nomes;
+    else
+        pg::posicional(sql, &nomes);
+    QString chave = sql;
+    for (const QString &n : std::as_const(nomes)) {
+        bool nulo = false;
+        const QByteArray t = pg::paraTexto(parametro(params, n), &nulo);
+        chave += QChar(0x1f);
+        chave += nulo ? QStringLiteral("\x1e") : QString::fromUtf8(t);
+    }
+    return chave;
+}
+
+void Conexao::antecipa(const std::vector<Pedido> &pedidos)
+{
+    std::vector<Pedido> leituras;
+    for (const Pedido &p : pedidos) {
+        if (somenteLeitura(p.sql) && !varios(p.sql))
+            leituras.push_back(p);
+    }
+    if (leituras.empty())
+        return;
+    std::vector<pg::Resultado> r;
+    try {
+        r = corre(leituras);
+    } catch (const DbError &) {
+        // Read ahead is only a help: each statement, run in its turn, reports its own trouble.
+        return;
+    }
+    for (size_t i = 0; i < leituras.size(); ++i)
+        m_antecipados.insert(chaveAntecipada(leituras[i].sql, leituras[i].params), r[i]);
+}
+
+std::vector<pg::Resultado> Conexao::executaLote(const std::vector<Pedido> &pedidos)
+{
+    bool leituras = true;
+    for (const Pedido &p : pedidos)
+        leituras = leituras && somenteLeitura(p.sql) && !varios(p.sql);
+    if (!leituras)
+        m_antecipados.clear();
+    if (pedidos.empty())
+        return {};
+    conn();
+    const bool emTransacao = m_emTransacao;
+    try {
+        return corre(pedidos);
+    } catch (const DbError &e) {
+        // As executa(): reads outside a transaction run once more on a new session.
+        if (e.perdida() && !emTransacao && leituras)
+            return corre(pedidos);
+        throw;
+    }
+}
+
 pg::Resultado Conexao::executa(const QString &sql, const QVariantMap &params)
 {
     if (varios(sql)) {
         executaDireto(sql);
         return {};
     }
-    conn(); // a lost session is replaced first; its transaction is gone with it
-    const bool savepoint = m_emTransacao;
-    if (savepoint)
-        executaDireto(QStringLiteral("SAVEPOINT rh_sp"));
-    try {
-        pg::Resultado r = roda(sql, params);
-        if (savepoint)
-            executaDireto(QStringLiteral("RELEASE SAVEPOINT rh_sp"));
-        return r;
-    } catch (const DbError &e) {
-        if (savepoint && !e.perdida()) {
-            try {
-                executaDireto(QStringLiteral("ROLLBACK TO SAVEPOINT rh_sp; RELEASE SAVEPOINT rh_sp"));
-            } catch (...) {
+    const bool leitura = somenteLeitura(sql);
+    if (!m_antecipados.isEmpty()) {
+        if (leitura) {
+            auto it = m_antecipados.find(chaveAntecipada(sql, params));
+            if (it != m_antecipados.end()) {
+                pg::Resultado r = it.value();
+                m_antecipados.erase(it);
+                return r;
             }
+        } else {
+            m_antecipados.clear();
         }
+    }
+    conn(); // a lost session is replaced first; its transaction is gone with it
+    const bool emTransacao = m_emTransacao;
+    try {
+        return corre({{sql, params}}).front();
+    } catch (const DbError &e) {
         // A session found dead by a read outside any transaction: nothing was lost with
         // it, so the read runs once more on a new session and the user sees no error.
-        if (e.perdida() && !savepoint && somenteLeitura(sql))
-            return roda(sql, params);
+        if (e.perdida() && !emTransacao && leitura)
+            return corre({{sql, params}}).front();
         throw;
     }
 }
@@ -283,11 +521,39 @@ QVariant Conexao::valor(const QString &sql, const QVariantMap &params)
 void Conexao::executaDireto(const QString &sql)
 {
     pg_conn *c = conn();
-    ++m_contador;
-    PGresult *r = PQexec(c, sql.toUtf8().constData());
+    m_antecipados.clear();
+    QByteArray texto;
+    for (const QByteArray &p : std::as_const(m_pendentes))
+        texto += p + ";";
+    texto += sql.toUtf8();
+    m_contador += 1 + int(m_pendentes.size());
+    m_pendentes.clear();
+    ++m_idas;
+    PGresult *r = PQexec(c, texto.constData());
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
         const DbError e = erroDoServidor(c, r, sql);
+        PQclear(r);
+        throw e;
+    }
+    PQclear(r);
+}
+
+void Conexao::enviaPendentes()
+{
+    if (m_pendentes.isEmpty())
+        return;
+    pg_conn *c = conn();
+    if (m_pendentes.isEmpty())
+        return; // the session was replaced, and what was held back with it
+    const QByteArray texto = m_pendentes.join(';');
+    m_contador += int(m_pendentes.size());
+    m_pendentes.clear();
+    ++m_idas;
+    PGresult *r = PQexec(c, texto.constData());
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        const DbError e = erroDoServidor(c, r, QString::fromLatin1(texto));
         PQclear(r);
         throw e;
     }
@@ -298,17 +564,10 @@ void Conexao::begin()
 {
     if (m_emTransacao)
         return;
-    pg_conn *antes = pg::handle(m_db);
-    const bool tinhaSessao = antes && PQstatus(antes) == CONNECTION_OK;
-    try {
-        executaDireto(QStringLiteral("BEGIN"));
-    } catch (const DbError &e) {
-        // The session was found dead by the BEGIN itself; nothing was open on it:
-        // begin on a new one. A failed reconnection is not tried twice.
-        if (!e.perdida() || !tinhaSessao)
-            throw;
-        executaDireto(QStringLiteral("BEGIN"));
-    }
+    // The BEGIN travels with the transaction's first statement (one wait less). A session
+    // already known gone is replaced now, so the transaction starts in a live one.
+    conn();
+    m_pendentes = {QByteArrayLiteral("BEGIN")};
     m_emTransacao = true;
     m_savepoints = 0;
 }
@@ -319,6 +578,10 @@ void Conexao::commit()
         return;
     m_emTransacao = false;
     m_savepoints = 0;
+    if (!m_pendentes.isEmpty() && m_pendentes.first() == "BEGIN") {
+        m_pendentes.clear(); // nothing of it reached the server
+        return;
+    }
     try {
         // A deferred rule checked at COMMIT refuses here; the server has then ended the
         // transaction already.
@@ -336,13 +599,18 @@ void Conexao::rollback()
         return;
     m_emTransacao = false;
     m_savepoints = 0;
+    const bool nadaNoServidor = !m_pendentes.isEmpty() && m_pendentes.first() == "BEGIN";
+    m_pendentes.clear();
+    if (nadaNoServidor)
+        return;
     executaDireto(QStringLiteral("ROLLBACK"));
 }
 
 QByteArray Conexao::abreSavepoint()
 {
+    // Held back like BEGIN: it travels with the next statement.
     const QByteArray nome = "rh_g" + QByteArray::number(++m_savepoints);
-    executaDireto(QString::fromLatin1("SAVEPOINT " + nome));
+    m_pendentes << "SAVEPOINT " + nome;
     return nome;
 }
 
@@ -351,7 +619,11 @@ void Conexao::liberaSavepoint(const QByteArray &nome)
     if (!m_emTransacao)
         return;
     --m_savepoints;
-    executaDireto(QString::fromLatin1("RELEASE SAVEPOINT " + nome));
+    if (!m_pendentes.isEmpty() && m_pendentes.last() == "SAVEPOINT " + nome) {
+        m_pendentes.removeLast(); // nothing ran under it
+        return;
+    }
+    m_pendentes << "RELEASE SAVEPOINT " + nome;
 }
 
 void Conexao::voltaSavepoint(const QByteArray &nome)
@@ -359,7 +631,12 @@ void Conexao::voltaSavepoint(const QByteArray &nome)
     if (!m_emTransacao)
         return;
     --m_savepoints;
-    executaDireto(QString::fromLatin1("ROLLBACK TO SAVEPOINT " + nome + "; RELEASE SAVEPOINT " + nome));
+    const qsizetype i = m_pendentes.indexOf("SAVEPOINT " + nome);
+    if (i >= 0) {
+        m_pendentes.resize(i); // nothing ran under it: it never has to exist
+        return;
+    }
+    m_pendentes << "ROLLBACK TO SAVEPOINT " + nome << "RELEASE SAVEPOINT " + nome;
 }
 
 void Conexao::entraEdicao()
@@ -383,23 +660,58 @@ void Conexao::saiEdicao(bool confirma)
         --NivelTransacao;
 }
 
+namespace {
+const QString &sqlDaTabela()
+{
+    static const QString sql = QStringLiteral("SELECT c.oid, upper(a.attname) FROM pg_class c "
+                                              "JOIN pg_attribute a ON a.attrelid = c.oid "
+                                              "WHERE c.oid = to_regclass(lower(:t)) AND a.attnum > 0 "
+                                              "AND NOT a.attisdropped");
+    return sql;
+}
+} // namespace
+
+std::optional<Pedido> Conexao::pedidoDaTabela(const QString &nome) const
+{
+    if (nome.isEmpty() || m_tabelas.contains(nome.toUpper()))
+        return std::nullopt;
+    return Pedido{sqlDaTabela(), {{QStringLiteral("t"), nome}}};
+}
+
 const Conexao::Tabela &Conexao::tabela(const QString &nome)
 {
     const QString chave = nome.toUpper();
     auto it = m_tabelas.constFind(chave);
     if (it != m_tabelas.constEnd())
         return it.value();
+    guardaTabela(nome, executa(sqlDaTabela(), {{QStringLiteral("t"), nome}}));
+    return m_tabelas[chave];
+}
+
+void Conexao::guardaTabela(const QString &nome, pg::Resultado q)
+{
     Tabela t;
-    pg::Resultado q = executa(QStringLiteral("SELECT c.oid, upper(a.attname) FROM pg_class c "
-                                             "JOIN pg_attribute a ON a.attrelid = c.oid "
-                                             "WHERE c.oid = to_regclass(lower(:t)) AND a.attnum > 0 "
-                                             "AND NOT a.attisdropped"),
-                              {{QStringLiteral("t"), nome}});
     while (q.next()) {
         t.oid = q.value(0).toUInt();
         t.colunas.insert(q.value(1).toString());
     }
-    return *m_tabelas.insert(chave, t);
+    m_tabelas.insert(nome.toUpper(), t);
+}
+
+pg::Resultado Conexao::abre(const QString &sql, const QVariantMap &params, const QString &tabela)
+{
+    std::optional<Pedido> t = pedidoDaTabela(tabela);
+    if (t && m_antecipados.contains(chaveAntecipada(t->sql, t->params))) {
+        // Both read ahead: the table's columns are kept now, while they are at hand.
+        pg::Resultado r = executa(sql, params);
+        guardaTabela(tabela, executa(t->sql, t->params));
+        return r;
+    }
+    if (!t || m_antecipados.contains(chaveAntecipada(sql, params)) || !somenteLeitura(sql) || varios(sql))
+        return executa(sql, params);
+    std::vector<pg::Resultado> r = executaLote({{sql, params}, *t});
+    guardaTabela(tabela, r[1]);
+    return r[0];
 }
 
 QSet<QString> Conexao::colunasDaTabela(const QString &nome) { return tabela(nome).colunas; }

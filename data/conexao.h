@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct pg_conn;
@@ -16,6 +17,13 @@ struct pg_conn;
 namespace rh {
 
 class Conexao;
+
+// One statement with its named parameters, for work sent in one flight.
+struct Pedido
+{
+    QString sql;
+    QVariantMap params;
+};
 
 // Begins a transaction when none is open and commits or rolls back only what it began.
 // Taken inside an open transaction it spans its statements with a savepoint instead, so
@@ -43,7 +51,9 @@ class Conexao
 {
 public:
     explicit Conexao(QSqlDatabase db = {});
-    QSqlDatabase db() const { return m_db; }
+    // Qt's handle of the session; what this object still holds back (a transaction begun,
+    // savepoints) is sent first, so Qt's statements run where ours would.
+    QSqlDatabase db() const;
     void setDb(QSqlDatabase db);
 
     // Runs a statement with named parameters (:name), prepared once per connection and
@@ -51,6 +61,24 @@ public:
     // leaves the rest of the transaction intact, as on the institution's former server.
     // Throws DbError.
     pg::Resultado executa(const QString &sql, const QVariantMap &params = {});
+    // Runs several statements in one flight to the server (one wait for all of them) and
+    // returns their results in order. They are all or nothing: the first refused statement
+    // is thrown and none of them is kept (inside a transaction they share one savepoint,
+    // outside they share the server's implicit transaction).
+    std::vector<pg::Resultado> executaLote(const std::vector<Pedido> &pedidos);
+    // Reads the given plain queries now, in one flight, and keeps their results: while
+    // they are kept, executa() of the same statement with the same parameter values takes
+    // the kept result instead of asking the server. Anything but a plain read forgets
+    // them; so does esqueceAntecipados() (see Antecipacao).
+    void antecipa(const std::vector<Pedido> &pedidos); // adds to what is kept
+    void esqueceAntecipados() { m_antecipados.clear(); }
+    // The look-up of a table's columns, when they are not known yet (for antecipa).
+    std::optional<Pedido> pedidoDaTabela(const QString &tabela) const;
+
+    // executa() of a data set's statement; when its update target's columns are not known
+    // yet, they are read in the same flight.
+    pg::Resultado abre(const QString &sql, const QVariantMap &params, const QString &tabela);
+
     // Runs and returns the first column of the first row (null when there is none).
     QVariant valor(const QString &sql, const QVariantMap &params = {});
     // Runs a statement (or several separated by ';') without parameters and without
@@ -81,6 +109,8 @@ public:
     QSet<QString> colunasDaTabela(const QString &tabela);
     // Number of statements sent since creation (diagnostics and tests).
     int contador() const { return m_contador; }
+    // Number of waits for the server (flights sent) since creation.
+    int idas() const { return m_idas; }
 
     // Whether the last statement found the session gone (it is replaced on the next one).
     bool sessaoPerdida() const;
@@ -116,14 +146,22 @@ private:
         QSet<QString> colunas;
     };
     pg_conn *conn();
-    void reconecta();
+    // preservaTransacao: the lost session held nothing of the transaction yet (its BEGIN
+    // was still to be sent), so the transaction goes on in the new session unchanged.
+    void reconecta(bool preservaTransacao = false);
+    std::vector<pg::Resultado> corre(const std::vector<Pedido> &pedidos);
+    std::vector<pg::Resultado> correUmaVez(pg_conn *c, const std::vector<Pedido> &pedidos, bool *perdida);
+    void limpaPreparados(pg_conn *c);
+    QString chaveAntecipada(const QString &sql, const QVariantMap &params) const;
+    void enviaPendentes();
     const Tabela &tabela(const QString &nome);
-    pg::Resultado roda(const QString &sql, const QVariantMap &params);
+    void guardaTabela(const QString &nome, pg::Resultado q);
 
     QSqlDatabase m_db;
     pg_conn *m_conn = nullptr;
     bool m_emTransacao = false;
     int m_contador = 0;
+    int m_idas = 0;
     int m_savepoints = 0;
     int m_geracao = 0;
     int m_tentativas = 3;
@@ -131,6 +169,23 @@ private:
     std::vector<std::function<void()>> m_aoReconectar;
     QHash<QString, Preparado> m_preparados;
     QHash<QString, Tabela> m_tabelas;
+    // Commands held back until the next statement travels (they go in its flight): the
+    // BEGIN of a transaction and the savepoints of transaction guards.
+    QList<QByteArray> m_pendentes;
+    QHash<QString, pg::Resultado> m_antecipados;
+};
+
+// Forgets the reads a window asked for ahead once its action is over.
+class Antecipacao
+{
+public:
+    Antecipacao(Conexao &c, const std::vector<Pedido> &pedidos) : m_c(c) { m_c.antecipa(pedidos); }
+    ~Antecipacao() { m_c.esqueceAntecipados(); }
+    Antecipacao(const Antecipacao &) = delete;
+    Antecipacao &operator=(const Antecipacao &) = delete;
+
+private:
+    Conexao &m_c;
 };
 
 } // namespace rh

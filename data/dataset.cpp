@@ -167,7 +167,7 @@ void DataSet::open()
 {
     if (isOpen())
         close();
-    pg::Resultado q = m_con->executa(m_sql, m_params);
+    pg::Resultado q = m_con->abre(m_sql, m_params, m_tabela);
 
     beginResetModel();
     // Fields declared by the window keep their properties; columns of the statement
@@ -229,6 +229,24 @@ void DataSet::open()
     Q_EMIT afterOpen();
     Q_EMIT linhaAtualMudou();
     Q_EMIT afterScroll();
+}
+
+std::vector<Pedido> DataSet::pedidosDeAbertura() const
+{
+    std::vector<Pedido> r{{m_sql, m_params}};
+    if (auto t = m_con->pedidoDaTabela(m_tabela))
+        r.push_back(*t);
+    return r;
+}
+
+std::vector<Pedido> DataSet::pedidosDeAbertura(std::initializer_list<const DataSet *> sets)
+{
+    std::vector<Pedido> r;
+    for (const DataSet *ds : sets) {
+        for (Pedido &p : ds->pedidosDeAbertura())
+            r.push_back(std::move(p));
+    }
+    return r;
 }
 
 void DataSet::abreComoCopia(const DataSet &origem, bool invertido, int fixas)

@@ -14,11 +14,13 @@
 #include <QPointer>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace rh {
 
 class Conexao;
+struct Pedido;
 
 enum class Flag { Nenhum = 0, Obrigatorio = 1, Pesquisavel = 2, Ambos = 3 };
 
@@ -71,6 +73,11 @@ public:
     QStringList keyFields() const { return m_chaves; }
 
     void open();
+    // What open() would ask the server (with the look-up of the update target's columns
+    // when it is not known yet), to be read ahead with others in one flight.
+    std::vector<struct Pedido> pedidosDeAbertura() const;
+    // Reads ahead, in one flight, what opening these data sets will ask.
+    static std::vector<struct Pedido> pedidosDeAbertura(std::initializer_list<const DataSet *> sets);
     void close();
     // Reopens the statement and makes the row with the same key current again.
     void refresh();

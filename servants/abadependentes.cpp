@@ -217,10 +217,15 @@ void AbaDependentes::BtnSalvarClick()
 }
 
 // ---------------------------------------------------------------------------------------------
+QString AbaProcessos::sqlProcessos()
+{
+    return s("SELECT * FROM RECH_PROCESSOSSERVIDORES WHERE CODSERVIDOR = :CODSERVIDOR ORDER BY NUMPROCESSO");
+}
+
 AbaProcessos::AbaProcessos(TForm_CadServidores &janela, QWidget *aba)
     : QObject(aba), QryProcessos(TDM::instancia().conexao()), QryTipos(TDM::instancia().conexao()), m_janela(janela)
 {
-    QryProcessos.setSql(s("SELECT * FROM RECH_PROCESSOSSERVIDORES WHERE CODSERVIDOR = :CODSERVIDOR ORDER BY NUMPROCESSO"));
+    QryProcessos.setSql(sqlProcessos());
     QryProcessos.setUpdateTarget(s("RECH_PROCESSOSSERVIDORES"), {s("CODPROCESSOSERV")});
     QryTipos.setSql(s("SELECT * FROM ZENT_TIPOPROCESSOS WHERE TIPOPROCESSO_RH = 'S' ORDER BY descricao"));
     auto *v = new QVBoxLayout(aba);

@@ -80,12 +80,19 @@ QVariant dataDe(const QLineEdit *e, bool *ok)
 }
 } // namespace
 
+QString AbaFormacoes::sqlFormacoes()
+{
+    // The city's state comes with the rows (one read for the tab, none per row shown).
+    return s("SELECT e.*, c.SIGLAESTADO AS UF_DA_CIDADE, c.CIDADE AS CIDADE_DO_CODIGO "
+             "FROM RECH_VW_ESCOLARSERVIDORES e LEFT JOIN GER_CIDADES c ON c.CODCIDADES = e.CODCIDADE "
+             "WHERE e.CODSERVIDOR = :CODSERVIDOR ORDER BY e.ORDEM, e.DT_OBTENCAOTITULACAO");
+}
+
 AbaFormacoes::AbaFormacoes(TForm_CadServidores &janela, QWidget *aba)
     : QObject(aba), QryFormacoes(TDM::instancia().conexao()), QryNiveis(TDM::instancia().conexao()),
       QryPaises(TDM::instancia().conexao()), m_janela(janela)
 {
-    QryFormacoes.setSql(s("SELECT * FROM RECH_VW_ESCOLARSERVIDORES WHERE CODSERVIDOR = :CODSERVIDOR "
-                          "ORDER BY ORDEM, DT_OBTENCAOTITULACAO"));
+    QryFormacoes.setSql(sqlFormacoes());
     auto *v = new QVBoxLayout(aba);
     pnlBotoes = new QWidget();
     auto *hb = new QHBoxLayout(pnlBotoes);
@@ -197,7 +204,11 @@ AbaFormacoes::AbaFormacoes(TForm_CadServidores &janela, QWidget *aba)
         cbPais->setCurrentIndex(-1);
     };
     connect(&QryPaises, &DataSet::afterOpen, this, enchePaises);
-    QryPaises.open();
+    // The register has just read the same list.
+    if (m_janela.QryPaises.isOpen() && m_janela.QryPaises.sql() == QryPaises.sql())
+        QryPaises.abreComoCopia(m_janela.QryPaises, false, 0);
+    else
+        QryPaises.open();
     DataSet &niveis = m_janela.QryEscolaridades;
     for (int r = 0; r < niveis.recordCount(); ++r)
         cbNivel->addItem(niveis.value(r, s("DESCRICAO")).toString(), niveis.value(r, s("CODESCOLARIDADE")));
@@ -290,11 +301,8 @@ void AbaFormacoes::carregaEditores()
         cbUf->setEditText(q.asString(s("UF_ESTRANGEIRA")));
         edCidade->setText(q.asString(s("CIDADE_ESTRANGEIRA")));
     } else {
-        auto c = TDM::instancia().conexao().executa(
-            s("SELECT SIGLAESTADO, CIDADE FROM GER_CIDADES WHERE CODCIDADES = :C"), {{s("C"), q.value(s("CODCIDADE"))}});
-        const bool achou = c.next();
-        cbUf->setEditText(achou ? c.value(0).toString() : QString());
-        edCidade->setText(achou ? c.value(1).toString() : QString());
+        cbUf->setEditText(q.asString(s("UF_DA_CIDADE")));
+        edCidade->setText(q.asString(s("CIDADE_DO_CODIGO")));
     }
     edCodCidade->setText(q.asString(s("CODCIDADE")));
     cbNivel->setCurrentIndex(cbNivel->findData(q.value(s("CODESCOLARIDADE"))));

@@ -56,6 +56,8 @@ class AbaProcessos : public QObject
     Q_OBJECT
 public:
     AbaProcessos(TForm_CadServidores &janela, QWidget *aba);
+    // The statement of QryProcessos (the register reads it ahead with its lists).
+    static QString sqlProcessos();
     DataSet QryProcessos;
     DataSet QryTipos;
     QWidget *pnlDados, *pnlBotoes;
@@ -87,6 +89,8 @@ class AbaFormacoes : public QObject
     Q_OBJECT
 public:
     AbaFormacoes(TForm_CadServidores &janela, QWidget *aba);
+    // The statement of QryFormacoes (the register reads it ahead with its lists).
+    static QString sqlFormacoes();
     DataSet QryFormacoes;
     DataSet QryNiveis;
     DataSet QryPaises;

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "data/conexao.h"
 #include "data/dberro.h"
 #include "data/relatorios/fichacadastral.h"
 #include "data/sessao.h"
@@ -67,6 +68,16 @@ void reabre(DataSet &ds, const QString &param, const QVariant &valor)
     ds.setParam(param, valor);
     ds.open();
 }
+
+// What reabre(ds, param, valor) will ask the server, to be read ahead with the rest.
+void acrescenta(std::vector<Pedido> &pedidos, const DataSet &ds, const QString &param, const QVariant &valor)
+{
+    QVariantMap p = ds.params();
+    p.insert(param, valor);
+    pedidos.push_back({ds.sql(), p});
+    if (auto t = ds.conexao().pedidoDaTabela(ds.updateTable()))
+        pedidos.push_back(*t);
+}
 } // namespace
 
 TForm_CadServidores::TForm_CadServidores(QWidget *parent)
@@ -107,6 +118,12 @@ TForm_CadServidores::TForm_CadServidores(QWidget *parent)
     criaControles();
 
     // Opening: lists first, then both rows for code 0 (no servant), then the bindings.
+    // What abreListas reads ahead (also for the tabs) is forgotten once the window is
+    // built, whatever happens.
+    struct Esquece
+    {
+        ~Esquece() { TDM::instancia().conexao().esqueceAntecipados(); }
+    } esquece;
     abreListas();
     m_usuarioAberto = QryUsuario.isOpen();
     reabreLinhas(0);
@@ -205,10 +222,8 @@ TForm_CadServidores::~TForm_CadServidores()
 
 void TForm_CadServidores::abreListas()
 {
-    TDM::instancia().agora();
-    QrySituacao.open();
-    QryEscolaridades.open();
-    QryPlanos.open();
+    // Every list of the window in one flight to the server.
+    Conexao &con = TDM::instancia().conexao();
     QString sql = s("SELECT CODUNIDADE, NOME, SIGLA, COD_INSTITUICAO_QACADEMICO, EMAIL_DOMINIO, "
                     "COD_DEPARTAMENTO_QACADEMICO FROM ZENT_UNIDADES");
     QryUnidades.clearParams();
@@ -217,6 +232,32 @@ void TForm_CadServidores::abreListas()
         QryUnidades.setParam(s("CODUNIDADE"), sessao().CodUnidade);
     }
     QryUnidades.setSql(sql + s(" ORDER BY SIGLA"));
+    std::vector<Pedido> pedidos = DataSet::pedidosDeAbertura({&TDM::instancia().Data});
+    for (const Pedido &p : DataSet::pedidosDeAbertura({&QrySituacao, &QryEscolaridades, &QryPlanos, &QryUnidades,
+                                                       &QryOrgaos, &QryLogradouros, &QryCargos, &QryPaises}))
+        pedidos.push_back(p);
+    // Most servants live in the institution's state: its cities come along.
+    const QString uf = Settings::value(chave::HOME_UF);
+    if (!QryCidadesRes.isOpen())
+        acrescenta(pedidos, QryCidadesRes, s("SIGLAESTADO"), uf);
+    if (!QryCidadesNasc.isOpen())
+        acrescenta(pedidos, QryCidadesNasc, s("SIGLAESTADO"), uf);
+    // The two rows for code 0 the constructor opens next (the binder learns the fields).
+    acrescenta(pedidos, QryUsuario, s("CODUSUARIO"), 0);
+    acrescenta(pedidos, QryServidor, s("CODUSUARIO"), 0);
+    // And what the tabs open when they are built.
+    DataSet &dependentes = TDM::instancia().qryDependentes;
+    if (!dependentes.isOpen())
+        acrescenta(pedidos, dependentes, s("CODUSUARIO"), 0);
+    pedidos.push_back({AbaFormacoes::sqlFormacoes(), {{s("CODSERVIDOR"), 0}}});
+    pedidos.push_back({AbaProcessos::sqlProcessos(), {{s("CODSERVIDOR"), 0}}});
+    if (auto t = con.pedidoDaTabela(s("RECH_PROCESSOSSERVIDORES")))
+        pedidos.push_back(*t);
+    con.antecipa(pedidos); // forgotten by the constructor once the rows are open
+    TDM::instancia().agora();
+    QrySituacao.open();
+    QryEscolaridades.open();
+    QryPlanos.open();
     QryUnidades.open();
     QryOrgaos.open();
     QryLogradouros.open();
@@ -560,7 +601,15 @@ void TForm_CadServidores::BtnSalvarClick()
         Dialogos::instancia().erro(s("Não foi possível salvar!\rErro:") + textoDoErro(e));
         return;
     }
-    // 11
+    // 11: both rows (and, for a new servant, his lists) read back in one flight.
+    std::vector<Pedido> linhas;
+    if (inserindo) {
+        linhas = pedidosDoServidor(codigo);
+    } else {
+        acrescenta(linhas, QryUsuario, s("CODUSUARIO"), codigo);
+        acrescenta(linhas, QryServidor, s("CODUSUARIO"), codigo);
+    }
+    Antecipacao antes(TDM::instancia().conexao(), linhas);
     reabreLinhas(codigo);
     if (inserindo)
         recarregaListasServidor(codigo);
@@ -569,8 +618,28 @@ void TForm_CadServidores::BtnSalvarClick()
     HabilitaBotoes();
 }
 
+std::vector<Pedido> TForm_CadServidores::pedidosDoServidor(const QVariant &codigo) const
+{
+    std::vector<Pedido> p;
+    acrescenta(p, QryServidor, s("CODUSUARIO"), codigo);
+    acrescenta(p, QryUsuario, s("CODUSUARIO"), codigo);
+    acrescenta(p, QryLotacaoAtual, s("CODSERVIDOR"), codigo);
+    acrescenta(p, QryChefia, s("CODSERVIDOR"), codigo);
+    acrescenta(p, QryLicencaAtual, s("CODUSUARIO"), codigo);
+    if (abaDependentes)
+        acrescenta(p, abaDependentes->qryDependentes, s("CODUSUARIO"), codigo);
+    if (abaFormacoes)
+        acrescenta(p, abaFormacoes->QryFormacoes, s("CODSERVIDOR"), codigo);
+    if (abaProcessos)
+        acrescenta(p, abaProcessos->QryProcessos, s("CODSERVIDOR"), codigo);
+    return p;
+}
+
 bool TForm_CadServidores::carregaServidor(int codigo)
 {
+    // Everything the servant's page shows is read in one flight; the cities of another
+    // state than the one already listed take a second.
+    Antecipacao antes(TDM::instancia().conexao(), pedidosDoServidor(codigo));
     reabre(QryServidor, s("CODUSUARIO"), codigo);
     if (QryServidor.isEmpty()) {
         Dialogos::instancia().aviso(s("Esta matrícula não está incluída na tabela de servidores. Contate a GTI."),
@@ -578,6 +647,18 @@ bool TForm_CadServidores::carregaServidor(int codigo)
         return false;
     }
     reabre(QryUsuario, s("CODUSUARIO"), codigo);
+    {
+        std::vector<Pedido> cidades;
+        const QString uf = QryUsuario.asString(s("ESTADO"));
+        if (!QryCidadesRes.isOpen() || QryCidadesRes.param(s("SIGLAESTADO")).toString() != uf)
+            acrescenta(cidades, QryCidadesRes, s("SIGLAESTADO"), uf);
+        const QString ufNasc = QryUsuario.asString(s("ESTADONASC"));
+        if (QryUsuario.value(s("NACIONALIDADE")).toInt() != servidor::kNacionalidadeEstrangeiro &&
+            (!QryCidadesNasc.isOpen() || QryCidadesNasc.param(s("SIGLAESTADO")).toString() != ufNasc))
+            acrescenta(cidades, QryCidadesNasc, s("SIGLAESTADO"), ufNasc);
+        if (cidades.size() > 1)
+            TDM::instancia().conexao().antecipa(cidades);
+    }
     carregaCidadesRes(QryUsuario.asString(s("ESTADO")));
     gbConjuge->setVisible(QryUsuario.value(s("ESTADOCIVIL")).toInt() != servidor::kEstadoCivilSolteiro);
     if (QryUsuario.value(s("NACIONALIDADE")).toInt() == servidor::kNacionalidadeEstrangeiro) {

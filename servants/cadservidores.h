@@ -91,6 +91,8 @@ public:
     void BtnImprimirClick();
     // Loads a servant as the search does (false when it has no functional row).
     bool carregaServidor(int codigo);
+    // What loading a servant reads, sent ahead in one flight.
+    std::vector<struct Pedido> pedidosDoServidor(const QVariant &codigo) const;
 
     // Field rules.
     void NacionalidadeChange();

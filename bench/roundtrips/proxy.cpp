@@ -1,6 +1,8 @@
 #include "proxy.h"
 
 #include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <netinet/in.h>
@@ -31,6 +33,8 @@ struct Leitor
     bool inicio = true;
     std::string pendente;
     long comandos = 0;
+    // RHDESK_BENCH_TRACE set: every query and prepared text is printed on stderr.
+    bool rastro = std::getenv("RHDESK_BENCH_TRACE") != nullptr;
 
     void le(const char *p, size_t n)
     {
@@ -47,6 +51,21 @@ struct Leitor
                 return;
             if (!inicio && (pendente[0] == 'Q' || pendente[0] == 'E'))
                 ++comandos;
+            if (rastro && !inicio && (pendente[0] == 'Q' || pendente[0] == 'P')) {
+                // Q: the text; P: statement name, then the text.
+                const char *t = pendente.data() + 5;
+                const char *nome = "";
+                if (pendente[0] == 'P') {
+                    nome = t;
+                    t += std::strlen(t) + 1;
+                }
+                std::fprintf(stderr, "  [%c%s] %.160s\n", pendente[0], nome, t);
+            }
+            if (rastro && !inicio && pendente[0] == 'B') {
+                // B: portal name, then statement name.
+                const char *portal = pendente.data() + 5;
+                std::fprintf(stderr, "  [B] %s\n", portal + std::strlen(portal) + 1);
+            }
             if (inicio) {
                 // An SSL or GSS encryption request comes before the real start-up packet.
                 uint32_t codigo = 0;
@@ -143,8 +162,11 @@ void ProxyAtraso::liga(int cliente)
                 break;
             const auto chegou = std::chrono::steady_clock::now();
             if (doCliente) {
-                if (respondeu->exchange(false))
+                if (respondeu->exchange(false)) {
                     ++m_idas;
+                    if (leitor->rastro)
+                        std::fprintf(stderr, " -- round trip\n");
+                }
                 const long antes = leitor->comandos;
                 leitor->le(buf, size_t(n));
                 m_comandos += leitor->comandos - antes;

@@ -27,6 +27,7 @@
 #include <QSqlQuery>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -62,8 +63,10 @@ QList<int> servidoresDaUnidade(int n)
     return r;
 }
 
-template <typename F> Medida mede(ProxyAtraso &proxy, F &&acao)
+template <typename F> Medida mede(ProxyAtraso &proxy, const char *nome, F &&acao)
 {
+    if (std::getenv("RHDESK_BENCH_TRACE"))
+        std::fprintf(stderr, "== %s\n", nome);
     proxy.zera();
     QElapsedTimer t;
     t.start();
@@ -91,7 +94,7 @@ Resultados roda(const QString &socket, std::chrono::microseconds atrasoIda, cons
     std::unique_ptr<rh::TDM> dm;
     std::unique_ptr<rh::TForm_Principal> principal;
 
-    r["login"] = mede(proxy, [&] {
+    r["login"] = mede(proxy, "login", [&] {
         dm = rh::TDM::criaDaConfiguracao();
         janelas.roteiros.enqueue([](QDialog *d) {
             auto *f = qobject_cast<rh::TFrmSenha *>(d);
@@ -108,21 +111,21 @@ Resultados roda(const QString &socket, std::chrono::microseconds atrasoIda, cons
     });
 
     std::unique_ptr<rh::TForm_CadServidores> w;
-    r["open_register_load_servant"] = mede(proxy, [&] {
+    r["open_register_load_servant"] = mede(proxy, "open_register_load_servant", [&] {
         w = std::make_unique<rh::TForm_CadServidores>();
         w->show();
         if (!w->carregaServidor(servidores.at(0)))
             qFatal("servant %d not loaded", servidores.at(0));
         QApplication::processEvents();
     });
-    r["load_next_servant"] = mede(proxy, [&] {
+    r["load_next_servant"] = mede(proxy, "load_next_servant", [&] {
         if (!w->carregaServidor(servidores.at(1)))
             qFatal("servant %d not loaded", servidores.at(1));
         QApplication::processEvents();
     });
     static int volta = 0;
     const QString bairro = S("BAIRRO MEDIDO %1").arg(++volta);
-    r["save_servant"] = mede(proxy, [&] {
+    r["save_servant"] = mede(proxy, "save_servant", [&] {
         w->actEditar->trigger();
         w->edBairro->setText(bairro);
         w->actSalvar->trigger();

@@ -355,6 +355,60 @@ private Q_SLOTS:
         QVERIFY(comandos.filter(s("FROM RECH_CARGOS")).size() <= 1);
     }
 
+    // Waits for the server on a campus link, measured from a session of its own
+    // (nothing prepared yet, no table known): opening the register with a servant,
+    // loading another one and saving.
+    void esperasPeloServidorComASessaoNova()
+    {
+        // A second servant, from another state (his cities are another list).
+        rhtest::exec(s("INSERT INTO ZENT_USUARIOS (CODUSUARIO, CATEGORIA, NUMMATRIC, NOME, ESTADO, ESTADONASC, "
+                       "NACIONALIDADE) VALUES (8951, 'S', 8951001, 'BRUNO LIMA', 'SC', 'SC', 1) ON CONFLICT DO NOTHING"));
+        rhtest::exec(s("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, SITUACAO, CODUNIDADE) VALUES (8951, 'A', 1) "
+                       "ON CONFLICT DO NOTHING"));
+        Conexao &con = amb.dm->conexao();
+        const QSqlDatabase antiga = con.db();
+        QSqlDatabase nova = QSqlDatabase::cloneDatabase(antiga, s("sessao_nova"));
+        QVERIFY(nova.open());
+        con.setDb(nova);
+        struct Volta
+        {
+            Conexao &c;
+            QSqlDatabase db;
+            ~Volta() { c.setDb(db); }
+        } volta{con, antiga};
+        struct Medida
+        {
+            int idas, comandos;
+        };
+        auto mede = [&con](auto &&acao) {
+            const int idas = con.idas(), comandos = con.contador();
+            acao();
+            return Medida{con.idas() - idas, con.contador() - comandos};
+        };
+        std::unique_ptr<TForm_CadServidores> w;
+        const Medida abrir = mede([&] {
+            w = std::make_unique<TForm_CadServidores>();
+            QVERIFY(w->carregaServidor(8951));
+        });
+        const Medida outro = mede([&] { QVERIFY(w->carregaServidor(900)); });
+        const Medida salvar = mede([&] {
+            w->actEditar->trigger();
+            w->edBairro->setText(s("BAIRRO MEDIDO"));
+            w->actSalvar->trigger();
+        });
+        QVERIFY2(amb.dialogos->mensagens.isEmpty(), qPrintable(amb.dialogos->ultimaMensagem()));
+        QVERIFY(!w->editando());
+        QCOMPARE(srvtest::commitadas(s("SELECT count(*) FROM ZENT_USUARIOS WHERE CODUSUARIO = 900 AND "
+                                       "BAIRRO = 'BAIRRO MEDIDO'")),
+                 1);
+        qInfo("open+load: %d waits, %d statements; next: %d, %d; save: %d, %d", abrir.idas, abrir.comandos, outro.idas,
+              outro.comandos, salvar.idas, salvar.comandos);
+        QVERIFY2(abrir.idas <= 6, qPrintable(QString::number(abrir.idas)));
+        QVERIFY2(outro.idas <= 3, qPrintable(QString::number(outro.idas)));
+        QVERIFY2(salvar.idas <= 3, qPrintable(QString::number(salvar.idas)));
+        w->close();
+    }
+
     void imprimeFicha()
     {
         TForm_CadServidores w;

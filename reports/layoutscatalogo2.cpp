@@ -125,16 +125,18 @@ double legendas(report::Band &b, double largura, double y, const QList<Coluna> &
     return y + 4;
 }
 
-void valores(report::Band &b, double largura, double y, const QList<Coluna> &colunas, int nivelContagem)
+void valores(report::Band &b, double largura, double y, const QList<Coluna> &colunas, int nivelContagem,
+             double pontos)
 {
+    const Font fonte = Font::sans(pontos);
     double x = 0;
     for (const Coluna &c : colunas) {
         const double w = c.largura > 0 ? c.largura : largura - x;
         const QRectF r(x + folga, y, w - 2 * folga, alturaLinha);
         if (c.tipo == Coluna::Tipo::Contagem)
-            b.add(contagem(r, nivelContagem, fonteValor).aligned(c.alinhamento));
+            b.add(contagem(r, nivelContagem, fonte).aligned(c.alinhamento));
         else if (!c.campo.isEmpty())
-            b.add(valor(r, c.campo).aligned(c.alinhamento));
+            b.add(valor(r, c.campo, fonte).aligned(c.alinhamento));
         x += w;
     }
 }
@@ -175,8 +177,8 @@ report::Report escolaridadeResumido(const TextosFiltro &f)
     g.keepTogether = true;
     g.header.heightMm = 5.5;
     g.header.add(valor({folga, 1, 160 - 2 * folga, 4.5}, s("ESCOLARIDADE"), fonteGrupo));
-    r.detail.heightMm = alturaLinha + 0.6;
-    valores(r.detail, largura, 0.3, colunas);
+    r.detail.heightMm = alturaLinha + 1;
+    valores(r.detail, largura, 0.4, colunas, -1, 8);
     g.footer.heightMm = 7;
     fio(g.footer, largura, 0.5);
     const QRectF nivel = rotuloEValor(g.footer, folga, 1.5, 160, s("Total do grupo: "), fonteTotal);
@@ -274,8 +276,8 @@ report::Report cargaHoraria(const TextosFiltro &f)
     cat.footer.add(valor(tc, s("CATEGORIASERVIDOR"), fonteTotal));
     cat.footer.add(soma({xTotal, 1, largura - xTotal - folga, 4.5}, 1));
 
-    r.detail.heightMm = alturaLinha + 0.6;
-    valores(r.detail, largura, 0.3, colunas);
+    r.detail.heightMm = alturaLinha + 1;
+    valores(r.detail, largura, 0.4, colunas, -1, 8);
 
     r.summary.heightMm = 9;
     r.summary.add(Element::line({0, 1}, {largura, 1}, 0.4));
@@ -291,18 +293,18 @@ report::Report formacao(const TextosFiltro &f)
     const double largura = r.page.contentWidthMm();
     // Captions of two lines of columns; the third line of a record has none.
     const QList<Coluna> linha1{{s("MATRÍCULA"), s("NUMMATRIC"), 18},
-                               {s("NOME DO SERVIDOR"), s("NOME"), 62},
-                               {s("ESCOLARIDADE"), s("ESCOLARIDADE"), 44},
-                               {s("INSTITUIÇÃO CADASTRADA?"), s("INSTITUICAO_CADASTRADA"), 25},
-                               {s("TP.INSTITUI ÇÃO CADASTR"), s("TIPO_INSTITUICAO_CADASTRADA"), 26},
-                               {s("NOME INSTITUIÇÃO"), s("NOME_INSTITUICAO"), 80},
+                               {s("NOME DO SERVIDOR"), s("NOME"), 56},
+                               {s("ESCOLARIDADE"), s("ESCOLARIDADE"), 42},
+                               {s("INSTITUIÇÃO CADASTRADA?"), s("INSTITUICAO_CADASTRADA"), 33},
+                               {s("TP.INSTITUI ÇÃO CADASTR"), s("TIPO_INSTITUICAO_CADASTRADA"), 33},
+                               {s("NOME INSTITUIÇÃO"), s("NOME_INSTITUICAO"), 72},
                                {s("SIGLA"), s("SIGLA_INSTITUICAO"), 0}};
-    const QList<Coluna> linha2{{s("CIDADE"), s("CIDADE"), 44},
+    const QList<Coluna> linha2{{s("CIDADE"), s("CIDADE"), 40},
                                {s("UF"), s("SIGLAESTADO"), 8},
                                {s("CODMEC"), s("CODMEC"), 15},
-                               {s("RECONHECIDO?"), s("RECONHECIDO_CAPES"), 19},
-                               {s("ÁREA CA-  DASTRADA?"), s("AREA_CADASTRADA"), 22},
-                               {s("DESCRIÇÃO ÁREA"), s("DES_AREA"), 80},
+                               {s("RECONHECIDO?"), s("RECONHECIDO_CAPES"), 22},
+                               {s("ÁREA CA-  DASTRADA?"), s("AREA_CADASTRADA"), 29},
+                               {s("DESCRIÇÃO ÁREA"), s("DES_AREA"), 72},
                                {s("CÓD. ÁREA"), s("CODIGOAREA"), 20},
                                {s("DT.INÍCIO TITULAÇ."), s("DT_INICIOTITULACAO"), 25},
                                {s("DT.TÉRM. TITULAÇÃO"), s("DT_TERMINOTITULACAO"), 25},
@@ -354,8 +356,8 @@ report::Report dependentes(const TextosFiltro &f)
     g.footer.heightMm = 1.5;
     fio(g.footer, largura, 0.7);
 
-    r.detail.heightMm = alturaLinha + 0.6;
-    valores(r.detail, largura, 0.3, colunas);
+    r.detail.heightMm = alturaLinha + 1;
+    valores(r.detail, largura, 0.4, colunas, -1, 8);
     return r;
 }
 

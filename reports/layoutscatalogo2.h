@@ -40,7 +40,8 @@ double linhasFiltro(report::Band &b, double largura, double y, const TextosFiltr
 double legendas(report::Band &b, double largura, double y, const QList<Coluna> &colunas);
 // Values of one line of columns (the count column counts at `nivelContagem`); a
 // column without a field and not counting only takes its room.
-void valores(report::Band &b, double largura, double y, const QList<Coluna> &colunas, int nivelContagem = -1);
+void valores(report::Band &b, double largura, double y, const QList<Coluna> &colunas, int nivelContagem = -1,
+             double pontos = 7);
 // "Pág.:" with the page number at the left, "Data:" with the print date at the right.
 void rodape(report::Report &r);
 

@@ -715,6 +715,71 @@ private Q_SLOTS:
         }
     }
 
+    void exportHandsTheRows_data()
+    {
+        QTest::addColumn<int>("relatorio");
+        QTest::addColumn<QString>("contagem"); // the same rows counted by a plain query
+        const QString ativos = S(" WHERE SITUACAO <> 'F'");
+        QTest::newRow("schooling summary")
+            << 0 << S("SELECT count(DISTINCT (ESCOLARIDADE, UNIDADE)) FROM ZENT_VW_SERVIDORES_COM_PENS") + ativos;
+        QTest::newRow("schooling detailed") << 1 << S("SELECT count(*) FROM ZENT_VW_SERVIDORES_COM_PENS") + ativos;
+        QTest::newRow("workload")
+            << 2 << S("SELECT count(DISTINCT (UNIDADE, CATEGORIASERVIDOR, CARGAHORARIA)) FROM "
+                      "ZENT_VW_SERVIDORES_COM_PENS") + ativos;
+        QTest::newRow("education") << 3
+                                   << S("SELECT count(*) FROM RECH_ESCOLARSERVIDORES E JOIN ZENT_VW_SERVIDORES S ON "
+                                        "S.CODUSUARIO = E.CODSERVIDOR") + ativos;
+        QTest::newRow("dependents") << 4 << S("SELECT count(*) FROM ZENT_VW_DEPENDENTES") + ativos;
+        QTest::newRow("holder labels") << 5 << S("SELECT count(DISTINCT NOME) FROM ZENT_VW_DEPENDENTES") + ativos;
+    }
+    // "Exportar" hands the rows the report would print to the export dialog.
+    void exportHandsTheRows()
+    {
+        QFETCH(int, relatorio);
+        QFETCH(QString, contagem);
+        std::unique_ptr<TMasterRelatorio> w;
+        switch (relatorio) {
+        case 0:
+        case 1: {
+            auto *e = new TFormRelEscolaridade;
+            (relatorio == 0 ? e->rbResumido : e->rbDetalhado)->setChecked(true);
+            w.reset(e);
+            break;
+        }
+        case 2: w.reset(new TFormRelCargaHoraria); break;
+        case 3: w.reset(new TFormRelRelFormacao); break;
+        default: {
+            auto *d = new TFormRelDepend;
+            (relatorio == 4 ? d->rbRelacao : d->rbEtiquetas)->setChecked(true);
+            w.reset(d);
+        }
+        }
+        w->primeiraExibicao();
+        int linhasExportadas = -1;
+        janelas->roteiros.enqueue([&](QDialog *d) {
+            if (auto *e = qobject_cast<TfExport *>(d))
+                linhasExportadas = e->Dados->recordCount();
+            return int(QDialog::Rejected);
+        });
+        w->btnExportar->click();
+        QVERIFY2(dialogos->mensagens.isEmpty(), qPrintable(dialogos->ultimaMensagem()));
+        QCOMPARE(janelas->abertas, QStringList{S("rh::TfExport")});
+        QCOMPARE(linhasExportadas, rhtest::scalar(contagem).toInt());
+        QVERIFY(dialogos->visualizados.isEmpty());
+    }
+
+    // No dependent of the kind chosen: the base's message, nothing printed.
+    void nothingFound()
+    {
+        TFormRelDepend w;
+        w.primeiraExibicao();
+        w.rbRelacao->setChecked(true);
+        w.cbTipoDependencia->setCurrentIndex(4); // "pai      "
+        w.btnImprimir->click();
+        QCOMPARE(dialogos->textos(), QStringList{S("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES")});
+        QVERIFY(dialogos->visualizados.isEmpty());
+    }
+
     // Nothing typed reaches the statement: the month range is made of whole
     // numbers and the kind of dependency of a fixed code.
     void monthConditions_data()

@@ -11,7 +11,10 @@ using report::Font;
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 const Font fonteTitulo = Font::sans(11, true);
 const Font fonteLegenda = Font::sans(7, true);
@@ -62,7 +65,10 @@ Element contagem(const QRectF &r, int nivel, const Font &fonte = fonteTotal)
 }
 
 // A rule across the band.
-void fio(report::Band &b, double largura, double y) { b.add(Element::line({0, y}, {largura, y}, 0.2)); }
+void fio(report::Band &b, double largura, double y)
+{
+    b.add(Element::line({0, y}, {largura, y}, 0.2));
+}
 
 } // namespace
 
@@ -76,10 +82,8 @@ double cabecalho(report::Report &r, QPageLayout::Orientation o, bool comFaxUrl, 
     rodape(r);
     const double largura = r.page.contentWidthMm();
     const double y = r.pageHeader.heightMm + 1;
-    r.pageHeader.add(Element::label({0, y, largura, 6}, titulo)
-                         .withFont(fonteTitulo)
-                         .aligned(Qt::AlignHCenter)
-                         .shrinkToFit(7));
+    r.pageHeader.add(
+        Element::label({0, y, largura, 6}, titulo).withFont(fonteTitulo).aligned(Qt::AlignHCenter).shrinkToFit(7));
     return y + 7;
 }
 
@@ -98,8 +102,8 @@ double linhasFiltro(report::Band &b, double largura, double y, const TextosFiltr
     const bool umaLinha = precisa - entre <= largura;
     double x = 0;
     for (const auto &[r, t] : pares) {
-        const double fimTexto = umaLinha ? x + report::textWidthMm(r, rotulo) + 1.5 + report::textWidthMm(t, valorF) + 0.6
-                                         : largura;
+        const double fimTexto =
+            umaLinha ? x + report::textWidthMm(r, rotulo) + 1.5 + report::textWidthMm(t, valorF) + 0.6 : largura;
         const QRectF caixa = rotuloEValor(b, x, y, fimTexto, r, rotulo);
         b.add(Element::label(caixa, t).withFont(valorF).shrinkToFit(6));
         if (umaLinha)
@@ -125,8 +129,7 @@ double legendas(report::Band &b, double largura, double y, const QList<Coluna> &
     return y + 4;
 }
 
-void valores(report::Band &b, double largura, double y, const QList<Coluna> &colunas, int nivelContagem,
-             double pontos)
+void valores(report::Band &b, double largura, double y, const QList<Coluna> &colunas, int nivelContagem, double pontos)
 {
     const Font fonte = Font::sans(pontos);
     double x = 0;

@@ -25,7 +25,7 @@ struct Coluna
     enum class Tipo { Dado, Contagem };
     QString titulo;
     QString campo;
-    double largura = 0;  // mm; 0 takes what is left of the line
+    double largura = 0; // mm; 0 takes what is left of the line
     Tipo tipo = Tipo::Dado;
     Qt::Alignment alinhamento = Qt::AlignLeft;
 };

@@ -8,7 +8,10 @@
 namespace rh {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 } // namespace
 
 TFormRelCargaHoraria::TFormRelCargaHoraria(QWidget *parent) : TMasterRelatorio(parent)

@@ -16,7 +16,10 @@
 namespace rh {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 } // namespace
 
 QList<QPair<QString, QString>> TFormRelDepend::tiposDependencia()

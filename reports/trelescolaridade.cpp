@@ -11,7 +11,10 @@
 namespace rh {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 } // namespace
 
 QString TFormRelEscolaridade::sqlResumido()
@@ -63,8 +66,7 @@ bool TFormRelEscolaridade::todasUnidades() const
     if (!sessao().administrador())
         return false;
     const auto *un = qobject_cast<const DataSet *>(cbUnidade->model());
-    return !un || cbUnidade->currentIndex() < 0 ||
-           un->value(cbUnidade->currentIndex(), s("CODUNIDADE")).toInt() == -1;
+    return !un || cbUnidade->currentIndex() < 0 || un->value(cbUnidade->currentIndex(), s("CODUNIDADE")).toInt() == -1;
 }
 
 void TFormRelEscolaridade::BtnImprimirClick(bool exportar)

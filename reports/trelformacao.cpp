@@ -5,7 +5,10 @@
 namespace rh {
 
 namespace {
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 } // namespace
 
 QString TFormRelRelFormacao::sqlFormacao()

@@ -20,11 +20,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <map>
@@ -34,7 +34,10 @@ using namespace rh::report;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 const QStringList restritos{S("U"), S("C"), S("G"), S("D")};
 
@@ -160,48 +163,57 @@ private Q_SLOTS:
     {
         dm = std::make_unique<TDM>(rhtest::database());
         // Campus abbreviations in any case: the workload report prints them in capitals.
-        rhtest::exec(S("INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, SIGLA) VALUES "
-                       "(71, 'CAMPUS ALFA', 'alfa'), (72, 'CAMPUS BETA', 'Beta'), (73, 'CAMPUS SÃO BENTO', 'São Bento')"));
+        rhtest::exec(
+            S("INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, SIGLA) VALUES "
+              "(71, 'CAMPUS ALFA', 'alfa'), (72, 'CAMPUS BETA', 'Beta'), (73, 'CAMPUS SÃO BENTO', 'São Bento')"));
         rhtest::exec(S("INSERT INTO ZENT_SETORES (CODSETOR, DESCRICAO, IDENTSETOR, SITUACAO, CODUNIDADE) VALUES "
                        "(7101, 'SETOR DE PESSOAL', 'SEPES', 'ATIVO', 71)"));
-        rhtest::exec(S("INSERT INTO ZENT_USUARIOS (CODUSUARIO, NUMMATRIC, NOME, SEXO, DTNASC, ENDERECO, BAIRRO, CIDADE, "
-                       "ESTADO, CEP) VALUES "
-                       "(7001, 71001, 'ANA ALVES', 'F', '1980-01-01', 'RUA A, 1', 'CENTRO', 'CURITIBA', 'PR', '80000-001'), "
-                       "(7002, 71002, 'BETO BRAGA', 'M', '1981-01-01', 'RUA B, 2', 'BATEL', 'CURITIBA', 'PR', '80000-002'), "
-                       "(7003, 71003, 'CAIO CRUZ', 'M', '1982-01-01', 'RUA C, 3', NULL, 'CURITIBA', 'PR', NULL), "
-                       "(7004, 72001, 'DORA DIAS', 'F', '1983-01-01', 'RUA D, 4', 'PORTÃO', 'PARANAGUÁ', 'PR', '83200-000'), "
-                       "(7005, 72002, 'EDU ELIAS', 'M', '1984-01-01', 'RUA E, 5', 'ROCIO', 'PARANAGUÁ', 'PR', '83200-001'), "
-                       "(7006, 72003, 'FABI FARIA', 'F', '1985-01-01', NULL, NULL, NULL, NULL, NULL), "
-                       "(7007, 73001, 'GUTO GOMES', 'M', '1986-01-01', 'RUA G, 7', 'CENTRO', 'SÃO BENTO', 'SC', '89280-000'), "
-                       "(7008, 73002, 'HANA HORTA', 'F', '1987-01-01', NULL, NULL, NULL, NULL, NULL), "
-                       "(7009, 73003, 'IVO IRIAS', 'M', '1988-01-01', NULL, NULL, NULL, NULL, NULL), "
-                       "(7010, 71004, 'JAIR JUSTO', 'M', '1960-01-01', 'RUA J, 10', 'CENTRO', 'CURITIBA', 'PR', NULL)"));
+        rhtest::exec(
+            S("INSERT INTO ZENT_USUARIOS (CODUSUARIO, NUMMATRIC, NOME, SEXO, DTNASC, ENDERECO, BAIRRO, CIDADE, "
+              "ESTADO, CEP) VALUES "
+              "(7001, 71001, 'ANA ALVES', 'F', '1980-01-01', 'RUA A, 1', 'CENTRO', 'CURITIBA', 'PR', '80000-001'), "
+              "(7002, 71002, 'BETO BRAGA', 'M', '1981-01-01', 'RUA B, 2', 'BATEL', 'CURITIBA', 'PR', '80000-002'), "
+              "(7003, 71003, 'CAIO CRUZ', 'M', '1982-01-01', 'RUA C, 3', NULL, 'CURITIBA', 'PR', NULL), "
+              "(7004, 72001, 'DORA DIAS', 'F', '1983-01-01', 'RUA D, 4', 'PORTÃO', 'PARANAGUÁ', 'PR', '83200-000'), "
+              "(7005, 72002, 'EDU ELIAS', 'M', '1984-01-01', 'RUA E, 5', 'ROCIO', 'PARANAGUÁ', 'PR', '83200-001'), "
+              "(7006, 72003, 'FABI FARIA', 'F', '1985-01-01', NULL, NULL, NULL, NULL, NULL), "
+              "(7007, 73001, 'GUTO GOMES', 'M', '1986-01-01', 'RUA G, 7', 'CENTRO', 'SÃO BENTO', 'SC', '89280-000'), "
+              "(7008, 73002, 'HANA HORTA', 'F', '1987-01-01', NULL, NULL, NULL, NULL, NULL), "
+              "(7009, 73003, 'IVO IRIAS', 'M', '1988-01-01', NULL, NULL, NULL, NULL, NULL), "
+              "(7010, 71004, 'JAIR JUSTO', 'M', '1960-01-01', 'RUA J, 10', 'CENTRO', 'CURITIBA', 'PR', NULL)"));
         // Levels 3 (ENSINO MÉDIO) and 8 (MESTRADO) in three campuses; JAIR is in
         // the situation every list leaves out.
-        rhtest::exec(S("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, CATEGSERVIDOR, SITUACAO, CODUNIDADE, CODESCOLARIDADE, "
-                       "CARGAHORARIA, DTADMISSAO) VALUES "
-                       "(7001, 'P', 'A', 71, 3, 40, '2001-01-01'), (7002, 'T', 'A', 71, 3, 40, '2002-01-01'), "
-                       "(7003, 'P', 'A', 71, 8, 99, '2003-01-01'), (7004, 'T', 'A', 72, 3, 20, '2004-01-01'), "
-                       "(7005, 'P', 'A', 72, 8, 40, '2005-01-01'), (7006, 'P', 'A', 72, 8, 40, '2006-01-01'), "
-                       "(7007, 'T', 'A', 73, 3, 40, '2007-01-01'), (7008, 'T', 'A', 73, 8, 20, '2008-01-01'), "
-                       "(7009, 'P', 'A', 73, 8, 99, '2009-01-01'), (7010, 'P', 'F', 71, 3, 40, '1990-01-01')"));
+        rhtest::exec(
+            S("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, CATEGSERVIDOR, SITUACAO, CODUNIDADE, CODESCOLARIDADE, "
+              "CARGAHORARIA, DTADMISSAO) VALUES "
+              "(7001, 'P', 'A', 71, 3, 40, '2001-01-01'), (7002, 'T', 'A', 71, 3, 40, '2002-01-01'), "
+              "(7003, 'P', 'A', 71, 8, 99, '2003-01-01'), (7004, 'T', 'A', 72, 3, 20, '2004-01-01'), "
+              "(7005, 'P', 'A', 72, 8, 40, '2005-01-01'), (7006, 'P', 'A', 72, 8, 40, '2006-01-01'), "
+              "(7007, 'T', 'A', 73, 3, 40, '2007-01-01'), (7008, 'T', 'A', 73, 8, 20, '2008-01-01'), "
+              "(7009, 'P', 'A', 73, 8, 99, '2009-01-01'), (7010, 'P', 'F', 71, 3, 40, '1990-01-01')"));
         rhtest::exec(S("INSERT INTO RECH_LOTACOES (CODSERVIDOR, CODSETOR, DATAINICIO, SITUACAO) VALUES "
                        "(7001, 7101, '2001-01-01', 'A')"));
-        rhtest::exec(S("INSERT INTO ZENT_DEPENDENTES (CODSERVIDOR, NOMEDEPENDENTE, DATANASCIMENTO, DEPIMPOSTORENDA, "
-                       "GRAUPARENTESCO) VALUES "
-                       "(7001, 'DEP ANA MARCO', '2010-03-15', 'S', 'FIL'), (7001, 'DEP ANA DEZEMBRO', '2012-12-01', 'S', 'FIL'), "
-                       "(7001, 'DEP ANA MAIO', '1979-05-31', 'N', 'CON'), (7002, 'DEP BETO JANEIRO', '2015-01-20', 'S', 'FIL'), "
-                       "(7002, 'DEP BETO ABRIL', '1950-04-10', 'N', 'MÃE'), (7004, 'DEP DORA NOVEMBRO', '2011-11-11', 'S', 'FIL'), "
-                       "(7004, 'DEP DORA FEVEREIRO', '2013-02-28', 'S', 'FIL'), (7004, 'DEP DORA JUNHO', '2009-06-06', 'N', 'ENT'), "
-                       "(7005, 'DEP EDU OUTUBRO', '2020-10-10', 'N', 'NET'), (7007, 'DEP GUTO MAIO', '1955-05-01', 'N', 'SGA'), "
-                       "(7010, 'DEP JAIR ABRIL', '2010-04-04', 'S', 'FIL')"));
+        rhtest::exec(S(
+            "INSERT INTO ZENT_DEPENDENTES (CODSERVIDOR, NOMEDEPENDENTE, DATANASCIMENTO, DEPIMPOSTORENDA, "
+            "GRAUPARENTESCO) VALUES "
+            "(7001, 'DEP ANA MARCO', '2010-03-15', 'S', 'FIL'), (7001, 'DEP ANA DEZEMBRO', '2012-12-01', 'S', 'FIL'), "
+            "(7001, 'DEP ANA MAIO', '1979-05-31', 'N', 'CON'), (7002, 'DEP BETO JANEIRO', '2015-01-20', 'S', 'FIL'), "
+            "(7002, 'DEP BETO ABRIL', '1950-04-10', 'N', 'MÃE'), (7004, 'DEP DORA NOVEMBRO', '2011-11-11', 'S', "
+            "'FIL'), "
+            "(7004, 'DEP DORA FEVEREIRO', '2013-02-28', 'S', 'FIL'), (7004, 'DEP DORA JUNHO', '2009-06-06', 'N', "
+            "'ENT'), "
+            "(7005, 'DEP EDU OUTUBRO', '2020-10-10', 'N', 'NET'), (7007, 'DEP GUTO MAIO', '1955-05-01', 'N', 'SGA'), "
+            "(7010, 'DEP JAIR ABRIL', '2010-04-04', 'S', 'FIL')"));
         // Education: registered and free-text institutions, CNPq, OECD and free areas.
         rhtest::exec(S("INSERT INTO GER_CIDADES (CODCIDADES, SIGLAESTADO, CIDADE) VALUES (76001, 'PR', 'LONDRINA')"));
-        rhtest::exec(S("INSERT INTO GER_IES (CODIES, NOME, SIGLA, TIPO, CODMEC) VALUES "
-                       "(7801, 'UNIVERSIDADE DO TESTE', 'UT', 'G', 12345), (7802, 'INSTITUTO DE FORA', 'IFO', 'E', NULL), "
-                       "(7803, 'FACULDADE XIS', 'FX', 'Z', 9), (7804, 'ESCOLA DE PÓS', 'EP', 'P', 77)"));
-        rhtest::exec(S("INSERT INTO GER_AREASCNPQ (CODAREACNPQ, DESCRICAO, CODIGOAREA) VALUES (7901, 'COMPUTAÇÃO', 10300007)"));
-        rhtest::exec(S("INSERT INTO GER_AREASOCDE (CODAREAOCDE, DESCRICAO, CODIGOAREAOCDE) VALUES (7951, 'ENGENHARIA', '5.2')"));
+        rhtest::exec(
+            S("INSERT INTO GER_IES (CODIES, NOME, SIGLA, TIPO, CODMEC) VALUES "
+              "(7801, 'UNIVERSIDADE DO TESTE', 'UT', 'G', 12345), (7802, 'INSTITUTO DE FORA', 'IFO', 'E', NULL), "
+              "(7803, 'FACULDADE XIS', 'FX', 'Z', 9), (7804, 'ESCOLA DE PÓS', 'EP', 'P', 77)"));
+        rhtest::exec(
+            S("INSERT INTO GER_AREASCNPQ (CODAREACNPQ, DESCRICAO, CODIGOAREA) VALUES (7901, 'COMPUTAÇÃO', 10300007)"));
+        rhtest::exec(
+            S("INSERT INTO GER_AREASOCDE (CODAREAOCDE, DESCRICAO, CODIGOAREAOCDE) VALUES (7951, 'ENGENHARIA', '5.2')"));
         rhtest::exec(S("INSERT INTO RECH_ESCOLARSERVIDORES (CODESCOLARSERVIDOR, CODSERVIDOR, CODESCOLARIDADE, CODIES, "
                        "INSTITUICAO, SIGLA_INSTITUICAO, CODCIDADE, CODAREACNPQ, CODAREAOCDE, AREA, DT_INICIOTITULACAO, "
                        "DT_TERMINOTITULACAO, DT_OBTENCAOTITULACAO, RECONHECIDO_CAPES) VALUES "
@@ -277,9 +289,9 @@ private Q_SLOTS:
                                  S("Sexo:"), S("Escolaridade"), S("Unidade"), S("Quantidade"), S("Pág.:"), S("Data:")})
             QVERIFY2(textos.contains(t), qPrintable(t));
 
-        const QList<QStringList> rows = consulta(
-            S("SELECT ESCOLARIDADE, UNIDADE, count(*) FROM ZENT_VW_SERVIDORES_COM_PENS WHERE SITUACAO <> 'F' "
-              "GROUP BY ESCOLARIDADE, UNIDADE ORDER BY ESCOLARIDADE, UNIDADE"));
+        const QList<QStringList> rows =
+            consulta(S("SELECT ESCOLARIDADE, UNIDADE, count(*) FROM ZENT_VW_SERVIDORES_COM_PENS WHERE SITUACAO <> 'F' "
+                       "GROUP BY ESCOLARIDADE, UNIDADE ORDER BY ESCOLARIDADE, UNIDADE"));
         QCOMPARE(rows.size(), 6);
         QList<QStringList> esperado;
         QString nivel;
@@ -303,8 +315,8 @@ private Q_SLOTS:
         esperado << QStringList{S("TOTAL GERAL"), QString::number(total)};
         const QList<QStringList> impresso = corpo(doc, S("Quantidade"));
         QVERIFY2(impresso == esperado, qPrintable(dump(impresso) + S("\n--- expected ---\n") + dump(esperado)));
-        QCOMPARE(total, rhtest::scalar(S("SELECT count(*) FROM ZENT_VW_SERVIDORES_COM_PENS WHERE SITUACAO <> 'F'"))
-                            .toInt());
+        QCOMPARE(total,
+                 rhtest::scalar(S("SELECT count(*) FROM ZENT_VW_SERVIDORES_COM_PENS WHERE SITUACAO <> 'F'")).toInt());
     }
 
     void schoolingDetailed_data()
@@ -333,10 +345,11 @@ private Q_SLOTS:
         QCOMPARE(w.cbOrdem->currentIndex(), ordem);
         const QString porServidor = ordem == 1 ? S("NUMMATRIC") : S("NOME");
         const QString onde = unidade == -1 ? QString() : S(" AND CODUNIDADE = %1").arg(unidade);
-        const QList<QStringList> rows = consulta(
-            S("SELECT NOME, CARGAHORARIA, NUMMATRIC, ESCOLARIDADE, IDENTSETOR, UNIDADE FROM ZENT_VW_SERVIDORES_COM_PENS "
-              "WHERE SITUACAO <> 'F'%1 ORDER BY %2")
-                .arg(onde, unidade == -1 ? S("CODUNIDADE, ") + porServidor : porServidor));
+        const QList<QStringList> rows =
+            consulta(S("SELECT NOME, CARGAHORARIA, NUMMATRIC, ESCOLARIDADE, IDENTSETOR, UNIDADE FROM "
+                       "ZENT_VW_SERVIDORES_COM_PENS "
+                       "WHERE SITUACAO <> 'F'%1 ORDER BY %2")
+                         .arg(onde, unidade == -1 ? S("CODUNIDADE, ") + porServidor : porServidor));
         QList<QStringList> esperado;
         if (unidade != -1) {
             int n = 0;
@@ -396,9 +409,9 @@ private Q_SLOTS:
         for (const QString &caixa : {S("alfa"), S("Beta"), S("São Bento")})
             QVERIFY2(!textos.contains(caixa), qPrintable(caixa));
 
-        const QList<QStringList> rows = consulta(
-            S("SELECT UNIDADE, CATEGORIASERVIDOR, CARGAHORARIA, count(*) FROM ZENT_VW_SERVIDORES_COM_PENS "
-              "WHERE SITUACAO <> 'F' GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"));
+        const QList<QStringList> rows =
+            consulta(S("SELECT UNIDADE, CATEGORIASERVIDOR, CARGAHORARIA, count(*) FROM ZENT_VW_SERVIDORES_COM_PENS "
+                       "WHERE SITUACAO <> 'F' GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"));
         QList<QStringList> esperado;
         QString un, cat;
         int somaUn = 0, somaCat = 0, total = 0;
@@ -549,8 +562,8 @@ private Q_SLOTS:
         QTest::newRow("November to February") << 11 << 2 << 0 << S("MESNASC IN (11, 12, 1, 2)");
         QTest::newRow("children") << 0 << 0 << 1 << S("GRAUPARENTESCO = 'FIL'");
         QTest::newRow("mothers") << 0 << 0 << 3 << S("GRAUPARENTESCO = 'MÃE'");
-        QTest::newRow("children, November to February") << 11 << 2 << 1
-                                                        << S("GRAUPARENTESCO = 'FIL' AND MESNASC IN (11, 12, 1, 2)");
+        QTest::newRow("children, November to February")
+            << 11 << 2 << 1 << S("GRAUPARENTESCO = 'FIL' AND MESNASC IN (11, 12, 1, 2)");
     }
     // Dependents by birth month (a range may run across the year's end) and kind,
     // grouped by holder and ordered by birth date inside each.
@@ -573,10 +586,10 @@ private Q_SLOTS:
         const QString sql = w.memoSql->toPlainText();
         QVERIFY(!sql.contains(QRegularExpression(S("MESNASC[^A-Z]*'"))));
         QCOMPARE(sql.contains(S("MESNASC")), condicao.contains(S("MESNASC")));
-        const QList<QStringList> rows = consulta(
-            S("SELECT NOME, NUMMATRIC, IDADE, NOMEDEPENDENTE, DATANASCIMENTO, DEPIMPOSTORENDA, GRAU "
-              "FROM ZENT_VW_DEPENDENTES WHERE SITUACAO <> 'F' AND %1 ORDER BY NOME, NUMMATRIC, DATANASCIMENTO")
-                .arg(condicao));
+        const QList<QStringList> rows =
+            consulta(S("SELECT NOME, NUMMATRIC, IDADE, NOMEDEPENDENTE, DATANASCIMENTO, DEPIMPOSTORENDA, GRAU "
+                       "FROM ZENT_VW_DEPENDENTES WHERE SITUACAO <> 'F' AND %1 ORDER BY NOME, NUMMATRIC, DATANASCIMENTO")
+                         .arg(condicao));
         QVERIFY(!rows.isEmpty());
         QList<QStringList> esperado;
         QString titular;
@@ -656,8 +669,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("perfil");
         QTest::addColumn<int>("relatorio");
-        const QStringList nomes{S("schooling summary"), S("schooling detailed"), S("workload"), S("education"),
-                                S("dependents"), S("holder labels")};
+        const QStringList nomes{S("schooling summary"), S("schooling detailed"), S("workload"),
+                                S("education"),         S("dependents"),         S("holder labels")};
         for (const QString &p : restritos)
             for (int r = 0; r < nomes.size(); ++r)
                 QTest::addRow("%s, profile %s", qPrintable(nomes[r]), qPrintable(p)) << p << r;
@@ -679,8 +692,12 @@ private Q_SLOTS:
             w.reset(e);
             break;
         }
-        case 2: w.reset(new TFormRelCargaHoraria); break;
-        case 3: w.reset(new TFormRelRelFormacao); break;
+        case 2:
+            w.reset(new TFormRelCargaHoraria);
+            break;
+        case 3:
+            w.reset(new TFormRelRelFormacao);
+            break;
         default: {
             auto *d = new TFormRelDepend;
             (relatorio == 4 ? d->rbRelacao : d->rbEtiquetas)->setChecked(true);
@@ -696,12 +713,12 @@ private Q_SLOTS:
         QVERIFY(w->memoSql->toPlainText().contains(S("AND CODUNIDADE=72")));
         const QStringList textos = doc.texts();
         // Nothing of the other campuses: no servant, no dependent, no campus.
-        const QList<QStringList> alheios = consulta(
-            S("SELECT u.NOME FROM ZENT_USUARIOS u JOIN ZENT_SERVIDORES s ON s.CODSERVIDOR = u.CODUSUARIO "
-              "WHERE s.CODUNIDADE <> 72 UNION ALL SELECT d.NOMEDEPENDENTE FROM ZENT_DEPENDENTES d "
-              "JOIN ZENT_SERVIDORES s ON s.CODSERVIDOR = d.CODSERVIDOR WHERE s.CODUNIDADE <> 72 "
-              "UNION ALL SELECT SIGLA FROM ZENT_UNIDADES WHERE CODUNIDADE <> 72 "
-              "UNION ALL SELECT UPPER(SIGLA) FROM ZENT_UNIDADES WHERE CODUNIDADE <> 72"));
+        const QList<QStringList> alheios =
+            consulta(S("SELECT u.NOME FROM ZENT_USUARIOS u JOIN ZENT_SERVIDORES s ON s.CODSERVIDOR = u.CODUSUARIO "
+                       "WHERE s.CODUNIDADE <> 72 UNION ALL SELECT d.NOMEDEPENDENTE FROM ZENT_DEPENDENTES d "
+                       "JOIN ZENT_SERVIDORES s ON s.CODSERVIDOR = d.CODSERVIDOR WHERE s.CODUNIDADE <> 72 "
+                       "UNION ALL SELECT SIGLA FROM ZENT_UNIDADES WHERE CODUNIDADE <> 72 "
+                       "UNION ALL SELECT UPPER(SIGLA) FROM ZENT_UNIDADES WHERE CODUNIDADE <> 72"));
         for (const QStringList &a : alheios)
             QVERIFY2(!textos.contains(a[0]), qPrintable(a[0]));
         // ...and something of its own.
@@ -723,12 +740,14 @@ private Q_SLOTS:
         QTest::newRow("schooling summary")
             << 0 << S("SELECT count(DISTINCT (ESCOLARIDADE, UNIDADE)) FROM ZENT_VW_SERVIDORES_COM_PENS") + ativos;
         QTest::newRow("schooling detailed") << 1 << S("SELECT count(*) FROM ZENT_VW_SERVIDORES_COM_PENS") + ativos;
-        QTest::newRow("workload")
-            << 2 << S("SELECT count(DISTINCT (UNIDADE, CATEGORIASERVIDOR, CARGAHORARIA)) FROM "
-                      "ZENT_VW_SERVIDORES_COM_PENS") + ativos;
+        QTest::newRow("workload") << 2
+                                  << S("SELECT count(DISTINCT (UNIDADE, CATEGORIASERVIDOR, CARGAHORARIA)) FROM "
+                                       "ZENT_VW_SERVIDORES_COM_PENS") +
+                                         ativos;
         QTest::newRow("education") << 3
                                    << S("SELECT count(*) FROM RECH_ESCOLARSERVIDORES E JOIN ZENT_VW_SERVIDORES S ON "
-                                        "S.CODUSUARIO = E.CODSERVIDOR") + ativos;
+                                        "S.CODUSUARIO = E.CODSERVIDOR") +
+                                          ativos;
         QTest::newRow("dependents") << 4 << S("SELECT count(*) FROM ZENT_VW_DEPENDENTES") + ativos;
         QTest::newRow("holder labels") << 5 << S("SELECT count(DISTINCT NOME) FROM ZENT_VW_DEPENDENTES") + ativos;
     }
@@ -746,8 +765,12 @@ private Q_SLOTS:
             w.reset(e);
             break;
         }
-        case 2: w.reset(new TFormRelCargaHoraria); break;
-        case 3: w.reset(new TFormRelRelFormacao); break;
+        case 2:
+            w.reset(new TFormRelCargaHoraria);
+            break;
+        case 3:
+            w.reset(new TFormRelRelFormacao);
+            break;
         default: {
             auto *d = new TFormRelDepend;
             (relatorio == 4 ? d->rbRelacao : d->rbEtiquetas)->setChecked(true);

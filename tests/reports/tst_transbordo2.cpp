@@ -24,7 +24,10 @@ using namespace rh::report;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+QString S(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 // Where the ink of a text lies in its box, as aligned.
 QRectF tinta(const TextItem &t)
@@ -77,20 +80,22 @@ private Q_SLOTS:
                        "VALUES (79, '%1', '%2', 'MINISTÉRIO DA EDUCAÇÃO', 'SECRETARIA DE EDUCAÇÃO PROFISSIONAL E "
                        "TECNOLÓGICA', 'AVENIDA MUITO COMPRIDA DOS TESTES DE TRANSBORDO, 123456 - BAIRRO COMPRIDO')")
                          .arg(longo, W20));
-        rhtest::exec(S("INSERT INTO RECH_ESCOLARIDADES (CODESCOLARIDADE, DESCRICAO, ORDEM) VALUES (79, '%1', 79)")
-                         .arg(NOME40));
+        rhtest::exec(
+            S("INSERT INTO RECH_ESCOLARIDADES (CODESCOLARIDADE, DESCRICAO, ORDEM) VALUES (79, '%1', 79)").arg(NOME40));
         rhtest::exec(S("INSERT INTO ZENT_SETORES (CODSETOR, DESCRICAO, IDENTSETOR, SITUACAO, CODUNIDADE) VALUES "
                        "(7901, left('%1', 70), 'WWWWWWWWWWWWWWW', 'ATIVO', 79)")
                          .arg(S("COORDENADORIA DE GESTÃO DE PESSOAS E DESENVOLVIMENTO INSTITUCIONAL LONGA")));
         // Forty servants with the longest texts, to fill a few pages.
         rhtest::exec(S("INSERT INTO ZENT_USUARIOS (CODUSUARIO, NUMMATRIC, NOME, SEXO, DTNASC, ENDERECO, COMPLEMENTO, "
                        "BAIRRO, CIDADE, ESTADO, CEP) SELECT 79000 + i, 790000000 + i, "
-                       "left(repeat('M', 16 - i % 3) || lpad(i::text, 3, '0') || ' ' || repeat('W', 20), 40), 'F', DATE '1950-01-01', "
+                       "left(repeat('M', 16 - i % 3) || lpad(i::text, 3, '0') || ' ' || repeat('W', 20), 40), 'F', "
+                       "DATE '1950-01-01', "
                        "'AVENIDA DOS PIONEIROS DO NORTE, 12345', 'BLOCO B APTO 1203', 'JARDIM DAS AMÉRICAS', "
                        "'SÃO JOSÉ DOS PINHAIS', 'PR', '83000-000' FROM generate_series(1, 40) i"));
-        rhtest::exec(S("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, CATEGSERVIDOR, SITUACAO, CODUNIDADE, CODESCOLARIDADE, "
-                       "CARGAHORARIA, DTADMISSAO) SELECT 79000 + i, (ARRAY['P','T','C','S'])[1 + i % 4], 'A', 79, 79, "
-                       "(ARRAY[20, 40, 99])[1 + i % 3], DATE '2000-01-01' FROM generate_series(1, 40) i"));
+        rhtest::exec(
+            S("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, CATEGSERVIDOR, SITUACAO, CODUNIDADE, CODESCOLARIDADE, "
+              "CARGAHORARIA, DTADMISSAO) SELECT 79000 + i, (ARRAY['P','T','C','S'])[1 + i % 4], 'A', 79, 79, "
+              "(ARRAY[20, 40, 99])[1 + i % 3], DATE '2000-01-01' FROM generate_series(1, 40) i"));
         rhtest::exec(S("INSERT INTO RECH_LOTACOES (CODSERVIDOR, CODSETOR, DATAINICIO, SITUACAO) "
                        "SELECT 79000 + i, 7901, DATE '2000-01-01', 'A' FROM generate_series(1, 40) i"));
         rhtest::exec(S("INSERT INTO ZENT_DEPENDENTES (CODSERVIDOR, NOMEDEPENDENTE, DATANASCIMENTO, DEPIMPOSTORENDA, "
@@ -104,16 +109,18 @@ private Q_SLOTS:
                          .arg(S("UNIVERSIDADE TECNOLÓGICA FEDERAL DO ESTADO COM NOME MUITO COMPRIDO PARA OS TESTES "
                                 "DE LARGURA EXTREMA"),
                               W20));
-        rhtest::exec(S("INSERT INTO GER_AREASOCDE (CODAREAOCDE, DESCRICAO, CODIGOAREAOCDE) VALUES (79951, left('%1', 80), "
-                       "'WWWWWWWWWW')")
-                         .arg(S("ENGENHARIA ELÉTRICA, ELETRÔNICA E DA INFORMAÇÃO COM ÊNFASE EM SISTEMAS DE POTÊNCIA")));
-        rhtest::exec(S("INSERT INTO RECH_ESCOLARSERVIDORES (CODSERVIDOR, CODESCOLARIDADE, CODIES, INSTITUICAO, "
-                       "SIGLA_INSTITUICAO, CODCIDADE, CODAREAOCDE, AREA, DT_INICIOTITULACAO, DT_TERMINOTITULACAO, "
-                       "DT_OBTENCAOTITULACAO, RECONHECIDO_CAPES) SELECT 79000 + i, 79, "
-                       "CASE WHEN i % 2 = 0 THEN 79801 END, 'ESCOLA TÉCNICA ESTADUAL DE NOME BEM COMPRIDO MESMO', '%1', "
-                       "79001, 79951, CASE WHEN i % 3 = 0 THEN 'ÁREA LIVRE DIGITADA COM QUARENTA LETRAS' END, "
-                       "DATE '2001-02-03', DATE '2004-05-06', DATE '2005-06-07', 'S' FROM generate_series(1, 40) i")
-                         .arg(W20));
+        rhtest::exec(
+            S("INSERT INTO GER_AREASOCDE (CODAREAOCDE, DESCRICAO, CODIGOAREAOCDE) VALUES (79951, left('%1', 80), "
+              "'WWWWWWWWWW')")
+                .arg(S("ENGENHARIA ELÉTRICA, ELETRÔNICA E DA INFORMAÇÃO COM ÊNFASE EM SISTEMAS DE POTÊNCIA")));
+        rhtest::exec(
+            S("INSERT INTO RECH_ESCOLARSERVIDORES (CODSERVIDOR, CODESCOLARIDADE, CODIES, INSTITUICAO, "
+              "SIGLA_INSTITUICAO, CODCIDADE, CODAREAOCDE, AREA, DT_INICIOTITULACAO, DT_TERMINOTITULACAO, "
+              "DT_OBTENCAOTITULACAO, RECONHECIDO_CAPES) SELECT 79000 + i, 79, "
+              "CASE WHEN i % 2 = 0 THEN 79801 END, 'ESCOLA TÉCNICA ESTADUAL DE NOME BEM COMPRIDO MESMO', '%1', "
+              "79001, 79951, CASE WHEN i % 3 = 0 THEN 'ÁREA LIVRE DIGITADA COM QUARENTA LETRAS' END, "
+              "DATE '2001-02-03', DATE '2004-05-06', DATE '2005-06-07', 'S' FROM generate_series(1, 40) i")
+                .arg(W20));
         sessao().Perfil = S("A");
         sessao().CodUnidade = 79;
         dm->QryUnidadeSEDE.close();
@@ -129,7 +136,8 @@ private Q_SLOTS:
               "DELETE FROM ZENT_USUARIOS WHERE CODUSUARIO BETWEEN 79001 AND 79040",
               "DELETE FROM ZENT_SETORES WHERE CODSETOR = 7901", "DELETE FROM GER_IES WHERE CODIES = 79801",
               "DELETE FROM GER_AREASOCDE WHERE CODAREAOCDE = 79951", "DELETE FROM GER_CIDADES WHERE CODCIDADES = 79001",
-              "DELETE FROM RECH_ESCOLARIDADES WHERE CODESCOLARIDADE = 79", "DELETE FROM ZENT_UNIDADES WHERE CODUNIDADE = 79"})
+              "DELETE FROM RECH_ESCOLARIDADES WHERE CODESCOLARIDADE = 79",
+              "DELETE FROM ZENT_UNIDADES WHERE CODUNIDADE = 79"})
             rhtest::exec(QString::fromLatin1(sql));
         janelas.reset();
         dialogos.reset();

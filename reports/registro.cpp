@@ -12,6 +12,11 @@
 #include "reports/trelrecadastramentopension.h"
 #include "reports/tetiquetas.h"
 #include "reports/tlistaponto.h"
+// schooling, workload, education and dependents
+#include "reports/trelcargahoraria.h"
+#include "reports/treldepend.h"
+#include "reports/trelescolaridade.h"
+#include "reports/trelformacao.h"
 
 namespace rh {
 
@@ -55,6 +60,14 @@ void registraJanelasRelatorios()
                [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormEtqMalaDireta>(pai); });
     j.registra(QStringLiteral("TFrmRelEtqPendular"),
                [](QWidget *pai) { TMasterRelatorio::executaJanela<TFrmRelEtqPendular>(pai); });
+    j.registra(QStringLiteral("TFormRelEscolaridade"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelEscolaridade>(pai); });
+    j.registra(QStringLiteral("TFormRelCargaHoraria"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelCargaHoraria>(pai); });
+    j.registra(QStringLiteral("TFormRelRelFormacao"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelRelFormacao>(pai); });
+    j.registra(QStringLiteral("TFormRelDepend"),
+               [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelDepend>(pai); });
     registraComum<TFormListaPonto>("TFormListaPonto");
 }
 

@@ -12,6 +12,8 @@
 #include "reports/trelrecadastramentopension.h"
 #include "reports/tetiquetas.h"
 #include "reports/tlistaponto.h"
+#include "reports/trellotacoes.h"
+#include "reports/trelprocessos.h"
 
 namespace rh {
 
@@ -56,6 +58,8 @@ void registraJanelasRelatorios()
     j.registra(QStringLiteral("TFrmRelEtqPendular"),
                [](QWidget *pai) { TMasterRelatorio::executaJanela<TFrmRelEtqPendular>(pai); });
     registraComum<TFormListaPonto>("TFormListaPonto");
+    registraComum<TFormRelLotacoes>("TFormRelLotacoes");
+    registraComum<TFormRelProcessos>("TFormRelProcessos");
 }
 
 } // namespace rh

@@ -84,7 +84,8 @@ QList<double> larguras(const QList<Coluna> &colunas, const Medidas &m, double to
         const double cap = largura(c.titulo, e.cabecalho);
         const double capMin = largura(c.titulo, capPiso);
         const double n = std::max({c.minimo, cap + folgas, largura(valor, e.detalhe) + folgas});
-        const double p = std::min(n, std::max({c.minimo, capMin + folgas, largura(valor, detPiso) + folgas}));
+        // Captions keep their size until values have to wrap.
+        const double p = std::min(n, std::max({c.minimo, cap + folgas, largura(valor, detPiso) + folgas}));
         const double q = std::min(p, std::max({c.minimo, capMin + folgas, largura(palavra, detPiso) + folgas}));
         natural << n;
         piso << p;
@@ -117,10 +118,46 @@ QList<double> larguras(const QList<Coluna> &colunas, const Medidas &m, double to
         for (qsizetype i = 0; i < colunas.size(); ++i)
             w << piso[i] + t * (natural[i] - piso[i]);
     } else if (sq <= total) {
-        // Some values wrap: each column keeps at least its widest word.
-        const double t = (total - sq) / (sp - sq);
+        // Some values wrap. The fewest lines per row that the page allows: each
+        // column gets what its longest value needs in that many lines (a little
+        // more, since lines break between words), never less than its widest word.
+        auto emLinhas = [&](int n) {
+            QList<double> r;
+            for (qsizetype i = 0; i < colunas.size(); ++i)
+                r << std::min(piso[i], std::max(quebrada[i], piso[i] / n * 1.1));
+            return r;
+        };
+        int linhas = 2;
+        w = emLinhas(linhas);
+        while (soma(w) > total && linhas < 100)
+            w = emLinhas(++linhas);
+        if (soma(w) > total) {
+            w.clear();
+            const double t = (total - sq) / (sp - sq);
+            for (qsizetype i = 0; i < colunas.size(); ++i)
+                w << quebrada[i] + t * (piso[i] - quebrada[i]);
+            return w;
+        }
+        // What is left keeps whole first the columns that need least to fit one line...
+        double resto = total - soma(w);
+        QList<qsizetype> ordem;
         for (qsizetype i = 0; i < colunas.size(); ++i)
-            w << quebrada[i] + t * (piso[i] - quebrada[i]);
+            ordem << i;
+        std::stable_sort(ordem.begin(), ordem.end(),
+                         [&](qsizetype a, qsizetype b) { return piso[a] - w[a] < piso[b] - w[b]; });
+        for (qsizetype i : ordem) {
+            const double mais = std::min(resto, piso[i] - w[i]);
+            w[i] += mais;
+            resto -= mais;
+        }
+        // ...and the rest widens the columns still wrapping, in proportion.
+        double base = 0;
+        for (qsizetype i = 0; i < colunas.size(); ++i)
+            if (w[i] < piso[i])
+                base += w[i];
+        for (qsizetype i = 0; i < colunas.size() && base > 0; ++i)
+            if (w[i] < piso[i])
+                w[i] += resto * w[i] / base;
     } else {
         // Not even the widest words fit side by side: words break inside.
         for (qsizetype i = 0; i < colunas.size(); ++i)

@@ -14,7 +14,13 @@ namespace {
 
 QString s(const char *t) { return QString::fromUtf8(t); }
 
-const colunaslista::Estilo estilo;
+colunaslista::Estilo estiloLotacoes()
+{
+    colunaslista::Estilo e;
+    e.folga = 0.9;
+    return e;
+}
+const colunaslista::Estilo estilo = estiloLotacoes();
 const Font fonteTitulo = Font::sans(11, true);
 const Font fonteGrupo = Font::sans(9, true);
 const Font fonteGrupoValor = Font::sans(9);

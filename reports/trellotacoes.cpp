@@ -41,6 +41,12 @@ TFormRelLotacoes::TFormRelLotacoes(QWidget *parent) : QDialog(parent), Query(TDM
     cbSetor->setObjectName(s("cbSetor"));
     cbSetor->setMinimumWidth(380);
     lblSetor->setBuddy(cbSetor);
+    // The window keeps its size when the sector row shows or hides.
+    for (QWidget *w : {static_cast<QWidget *>(lblSetor), static_cast<QWidget *>(cbSetor)}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
     linhaSetor->addWidget(lblSetor);
     linhaSetor->addWidget(cbSetor, 1);
     emissao->addLayout(linhaSetor);

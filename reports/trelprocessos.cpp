@@ -127,7 +127,7 @@ TFormRelProcessos::TFormRelProcessos(QWidget *parent)
     auto *linha = new QHBoxLayout;
     cbLocalizacao = new QComboBox;
     cbLocalizacao->setObjectName(s("cbLocalizacao"));
-    cbLocalizacao->setMinimumWidth(160);
+    cbLocalizacao->setMinimumWidth(220);
     auto *rotulo = new QLabel(s("Localização:"));
     rotulo->setBuddy(cbLocalizacao);
     linha->addWidget(rotulo);

@@ -618,6 +618,55 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { dm.reset(); }
 
+    // The widths always fill the page; columns get their full need when the page
+    // has room, a short column stays on one line while long ones wrap.
+    void columnWidths_data()
+    {
+        QTest::addColumn<QString>("regime");
+        QTest::newRow("room to spare") << S("natural");
+        QTest::newRow("values printed smaller") << S("menor");
+        QTest::newRow("long values wrap") << S("quebra");
+    }
+    void columnWidths()
+    {
+        QFETCH(QString, regime);
+        colunaslista::Medidas m;
+        const QString nome = S("MAXIMILIANO WAGNER DE ALBUQUERQUE MONTEIRO"), fone = S("(62) 99999-9999");
+        m.mede(S("NOME"), nome);
+        m.mede(S("UF"), S("MG"));
+        m.mede(S("FONE"), fone);
+        const QList<colunaslista::Coluna> c{{S("NOME"), S("NOME"), {}, 0, true},
+                                            {S("UF"), S("UF"), {}},
+                                            {S("TELEFONE"), S("FONE"), {}}};
+        const colunaslista::Estilo e;
+        auto precisa = [&](const QString &t, double pt) {
+            Font f = e.detalhe;
+            f.pointSize = pt;
+            return textWidthMm(t, f) + 2 * e.folga;
+        };
+        const double uf = textWidthMm(S("UF"), e.cabecalho) + 2 * e.folga;
+        const double foneCap = textWidthMm(S("TELEFONE"), e.cabecalho) + 2 * e.folga;
+        const double natural = precisa(nome, e.detalhe.pointSize) + uf + std::max(foneCap, precisa(fone, 7));
+        const double piso = precisa(nome, e.pisoDetalhe) + uf + std::max(foneCap, precisa(fone, e.pisoDetalhe));
+        const double pagina = regime == S("natural") ? natural + 50 : regime == S("menor") ? (natural + piso) / 2
+                                                                                             : piso * 0.75;
+        const QList<double> w = colunaslista::larguras(c, m, pagina, e);
+        QCOMPARE(w.size(), 3);
+        QVERIFY(qAbs(w[0] + w[1] + w[2] - pagina) < 0.01);
+        if (regime == S("natural")) {
+            QVERIFY(w[0] >= precisa(nome, 7) && w[2] >= precisa(fone, 7));
+            // What is spared goes to the elastic column.
+            QVERIFY(w[0] >= precisa(nome, 7) + 49.5);
+        } else if (regime == S("menor")) {
+            QVERIFY(w[0] < precisa(nome, 7) && w[0] >= precisa(nome, e.pisoDetalhe));
+        } else {
+            // The name wraps; the telephone keeps to one line.
+            QVERIFY(w[0] < precisa(nome, e.pisoDetalhe));
+            QVERIFY(w[2] >= precisa(fone, e.pisoDetalhe));
+        }
+        QVERIFY(w[1] >= uf - 0.01);
+    }
+
     void assignmentModels_data()
     {
         QTest::addColumn<int>("modelo");

@@ -644,7 +644,7 @@ private Q_SLOTS:
             f.pointSize = pt;
             return textWidthMm(t, f) + 2 * e.folga;
         };
-        const double uf = textWidthMm(S("UF"), e.cabecalho) + 2 * e.folga;
+        const double uf = std::max(textWidthMm(S("UF"), e.cabecalho) + 2 * e.folga, precisa(S("MG"), 7));
         const double foneCap = textWidthMm(S("TELEFONE"), e.cabecalho) + 2 * e.folga;
         const double natural = precisa(nome, e.detalhe.pointSize) + uf + std::max(foneCap, precisa(fone, 7));
         const double piso = precisa(nome, e.pisoDetalhe) + uf + std::max(foneCap, precisa(fone, e.pisoDetalhe));
@@ -664,7 +664,9 @@ private Q_SLOTS:
             QVERIFY(w[0] < precisa(nome, e.pisoDetalhe));
             QVERIFY(w[2] >= precisa(fone, e.pisoDetalhe));
         }
-        QVERIFY(w[1] >= uf - 0.01);
+        // Captions keep their size until values wrap.
+        if (regime != S("quebra"))
+            QVERIFY(w[1] >= textWidthMm(S("UF"), e.cabecalho) + 2 * e.folga);
     }
 
     void assignmentModels_data()

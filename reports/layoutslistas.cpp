@@ -15,12 +15,16 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 
 enum class Tipo { Ordem, Dado, Assinatura };
 
+// A column: its caption, its field, what it is sized for before any row was
+// measured, and whether it takes what the page has to spare.
 struct Coluna
 {
     QString titulo;
     QString campo;
-    double largura;
+    QString tipico;
+    bool elastica = false;
     Tipo tipo = Tipo::Dado;
+    double minimo = 0;
 };
 
 const Font fonteTitulo = Font::sans(11, true);
@@ -132,10 +136,13 @@ double linhasFiltro(report::Band &b, double largura, double y, const TextosFiltr
     return y + (umaLinha ? 5 : 1);
 }
 
+const colunaslista::Estilo estilo{fonteCabecalhoColuna, fonteDetalhe, pisoCabecalho, pisoDetalhe, folgaColuna};
+
 // Column captions (one line per detail line) in the page header and the values in
-// the detail band; returns the caption block's bottom.
+// the detail band, each line's columns sized for the values in `medidas`; returns
+// the caption block's bottom.
 double colunas(report::Report &r, double y, const QList<QList<Coluna>> &linhas, bool ordPorGrupo,
-               double alturaLinhaDetalhe)
+               double alturaLinhaDetalhe, const colunaslista::Medidas &medidas)
 {
     const double largura = r.page.contentWidthMm();
     const double alturaLinha = 4;
@@ -144,9 +151,14 @@ double colunas(report::Report &r, double y, const QList<QList<Coluna>> &linhas, 
     double yc = y + 0.5;
     double yd = 0.25;
     for (const QList<Coluna> &linha : linhas) {
+        QList<colunaslista::Coluna> defs;
+        for (const Coluna &c : linha)
+            defs << colunaslista::Coluna{c.titulo, c.campo, c.tipico, c.minimo, c.elastica};
+        const QList<double> larguras = colunaslista::larguras(defs, medidas, largura, estilo);
         double x = 0;
-        for (const Coluna &c : linha) {
-            const double w = c.largura > 0 ? c.largura : largura - x;
+        for (qsizetype i = 0; i < linha.size(); ++i) {
+            const Coluna &c = linha[i];
+            const double w = larguras[i];
             r.pageHeader.add(Element::label({x + folgaColuna, yc, w - 2 * folgaColuna, alturaLinha}, c.titulo)
                                  .withFont(fonteCabecalhoColuna)
                                  .shrinkToFit(pisoCabecalho));
@@ -193,7 +205,7 @@ void grupoUnidade(report::Report &r)
 // filter lines and the captions of `linhas`.
 report::Report lista(QPageLayout::Orientation o, bool comFaxUrl, const QString &textoTitulo,
                      const TextosFiltro &f, const QList<QList<Coluna>> &linhas, bool quebraUnidade,
-                     double alturaLinhaDetalhe = 0)
+                     const colunaslista::Medidas &medidas, double alturaLinhaDetalhe = 0)
 {
     report::Report r;
     cabecalhoPadrao(r, o, comFaxUrl);
@@ -201,7 +213,7 @@ report::Report lista(QPageLayout::Orientation o, bool comFaxUrl, const QString &
     double y = r.pageHeader.heightMm + 1;
     y = titulo(r.pageHeader, largura, y, textoTitulo, f.siglaUnidade);
     y = linhasFiltro(r.pageHeader, largura, y, f);
-    y = colunas(r, y, linhas, quebraUnidade, alturaLinhaDetalhe);
+    y = colunas(r, y, linhas, quebraUnidade, alturaLinhaDetalhe, medidas);
     r.pageHeader.heightMm = y;
     if (quebraUnidade)
         grupoUnidade(r);
@@ -244,95 +256,93 @@ QString ordemQuebraUnidade(TipoGeral t, bool porMatricula)
     return s("UNIDADE, ") + servidor;
 }
 
-report::Report relatorioGeral(TipoGeral t, bool quebra, const TextosFiltro &f)
+namespace {
+
+// Each layout's columns, line by line; the typical texts size a column when no
+// row was measured (the longest category, workload and situation texts among them).
+QList<QList<Coluna>> colunasGeral(TipoGeral t)
 {
-    const auto P = QPageLayout::Portrait, L = QPageLayout::Landscape;
-    const QString T = tituloTipoGeral(t);
+    const Coluna ord{ORD, {}, s("9999"), false, Tipo::Ordem};
+    const Coluna nome{s("NOME DO SERVIDOR"), s("NOME"), s("MARIA APARECIDA DOS SANTOS SILVA"), true};
+    const Coluna matricula{s("MATRÍCULA"), s("NUMMATRIC"), s("9999999")};
+    const Coluna siape{s("SIAPE"), s("NUMMATRIC"), s("9999999")};
+    const Coluna admissao{s("DT.ADMIS"), s("DTADMISSAO"), s("00/00/0000")};
+    const Coluna unidade{s("UNIDADE"), s("UNIDADE"), s("ANÁPOLIS")};
+    const Coluna categoria{s("CAR"), s("CATEG"), s("PROFESSOR CAIXA ESCOLAR")};
+    const Coluna carga{s("C.H."), s("CARGAHORARIA"), s("DEDICAÇÃO EXCLUSIVA")};
+    const Coluna cpf{s("CPF"), s("CPF"), s("99999999999")};
+    const Coluna situacao{s("SITUAÇÃO"), s("SITUACAOSERVIDOR"), s("CONTRATO TEMPORÁRIO")};
+    const Coluna endereco{s("ENDEREÇO"), s("ENDERECO"), s("RUA DAS FLORES, QUADRA 10, LOTE 5"), true};
+    const Coluna bairro{s("BAIRRO"), s("BAIRRO"), s("SETOR CENTRAL")};
+    const Coluna cidade{s("CIDADE"), s("CIDADE"), s("GOIÂNIA")};
+    const Coluna uf{s("UF"), s("ESTADO"), s("GO")};
+    const Coluna cep{s("CEP"), s("CEP"), s("74000-000")};
+    const Coluna telefone{s("TELEFONE"), s("FONERES"), s("(62) 99999-9999")};
     switch (t) {
     case TipoGeral::ClasseNivelPadrao:
-        return lista(P, false, T, f,
-                     {{{ORD, {}, 8, Tipo::Ordem},
-                       {s("NOME DO SERVIDOR"), s("NOME"), 50},
-                       {s("SIAPE"), s("NUMMATRIC"), 12},
-                       {s("DT.ADMIS"), s("DTADMISSAO"), 15},
-                       {s("UNIDADE"), s("UNIDADE"), 22},
-                       {s("CAR"), s("CATEG"), 20},
-                       {s("C.H."), s("CARGAHORARIA"), 20},
-                       {s("CPF"), s("CPF"), 17},
-                       {s("SITUAÇÃO"), s("SITUACAOSERVIDOR"), 0}},
-                      {{s("ENDEREÇO"), s("ENDERECO"), 56},
-                       {s("BAIRRO"), s("BAIRRO"), 25},
-                       {s("CIDADE"), s("CIDADE"), 25},
-                       {s("UF"), s("ESTADO"), 6},
-                       {s("CEP"), s("CEP"), 15},
-                       {s("TELEFONE"), s("FONERES"), 22},
-                       {s("CLASSE"), s("CLASSE"), 15},
-                       {s("NÍVEL"), s("NIVEL"), 12},
-                       {s("PADRÃO"), s("PADRAO"), 0}}},
-                     quebra);
+        return {{ord, nome, siape, admissao, unidade, categoria, carga, cpf, situacao},
+                {endereco, bairro, cidade, uf, cep, telefone, {s("CLASSE"), s("CLASSE"), s("D")},
+                 {s("NÍVEL"), s("NIVEL"), s("104")}, {s("PADRÃO"), s("PADRAO"), s("IV")}}};
     case TipoGeral::Completa:
-        return lista(L, false, T, f,
-                     // Sized so that the longest category, workload and situation
-                     // texts ("PROFESSOR CAIXA ESCOLAR", "DEDICAÇÃO EXCLUSIVA",
-                     // "CONTRATO TEMPORÁRIO") still fit one line at the smallest size.
-                     {{{ORD, {}, 6, Tipo::Ordem},
-                       {s("NOME DO SERVIDOR"), s("NOME"), 40},
-                       {s("SIAPE"), s("NUMMATRIC"), 10.5},
-                       {s("DT.ADMIS"), s("DTADMISSAO"), 13.5},
-                       {s("UNIDADE"), s("UNIDADE"), 17},
-                       {s("CAR"), s("CATEG"), 29.6},
-                       {s("C.H."), s("CARGAHORARIA"), 24.2},
-                       {s("CPF"), s("CPF"), 16},
-                       {s("ENDEREÇO"), s("ENDERECO"), 34},
-                       {s("BAIRRO"), s("BAIRRO"), 17},
-                       {s("CIDADE"), s("CIDADE"), 17},
-                       {s("UF"), s("ESTADO"), 5},
-                       {s("CEP"), s("CEP"), 12.5},
-                       {s("TELEFONE"), s("FONERES"), 16},
-                       {s("SITUAÇÃO"), s("SITUACAOSERVIDOR"), 0}}},
-                     quebra);
+        return {{ord, nome, siape, admissao, unidade, categoria, carga, cpf, endereco, bairro, cidade, uf, cep,
+                 telefone, situacao}};
     case TipoGeral::Resumida:
-        return lista(P, false, T, f,
-                     {{{ORD, {}, 12, Tipo::Ordem},
-                       {s("NOME DO SERVIDOR"), s("NOME"), 110},
-                       {s("MATRÍCULA"), s("NUMMATRIC"), 0}}},
-                     quebra);
+        return {{ord, nome, matricula}};
     case TipoGeral::ComAssinatura:
-        return lista(P, false, T, f,
-                     {{{ORD, {}, 12, Tipo::Ordem},
-                       {s("NOME DO SERVIDOR"), s("NOME"), 90},
-                       {s("MATRÍCULA"), s("NUMMATRIC"), 20},
-                       {s("ASSINATURA"), {}, 0, Tipo::Assinatura}}},
-                     quebra, 8);
+        return {{ord, nome, matricula, {s("ASSINATURA"), {}, {}, true, Tipo::Assinatura, 60}}};
     case TipoGeral::Email:
-        return lista(L, false, T, f,
-                     {{{ORD, {}, 12, Tipo::Ordem},
-                       {s("NOME DO SERVIDOR"), s("NOME"), 85},
-                       {s("MATRÍCULA"), s("NUMMATRIC"), 20},
-                       {s("EMAIL CORPORATIVO"), s("EMAIL"), 85},
-                       {s("EMAIL ALTERNATIVO"), s("EMAIL_ALTERNATIVO"), 0}}},
-                     quebra);
+        return {{ord, nome, matricula, {s("EMAIL CORPORATIVO"), s("EMAIL"), s("maria.santos@varcena.edu.br"), true},
+                 {s("EMAIL ALTERNATIVO"), s("EMAIL_ALTERNATIVO"), s("maria.santos@varcena.edu.br"), true}}};
     case TipoGeral::CargaHoraria:
-        return lista(P, false, T, f,
-                     {{{ORD, {}, 12, Tipo::Ordem},
-                       {s("NOME DO SERVIDOR"), s("NOME"), 110},
-                       {s("MATRÍCULA"), s("NUMMATRIC"), 30},
-                       {s("CARGA HORÁRIA"), s("CARGAHORARIA"), 0}}},
-                     quebra);
+        return {{ord, nome, matricula, {s("CARGA HORÁRIA"), s("CARGAHORARIA"), s("DEDICAÇÃO EXCLUSIVA")}}};
     }
     return {};
 }
 
-report::Report relatorioIdade(const TextosFiltro &f)
+QList<QList<Coluna>> colunasIdade()
 {
-    return lista(QPageLayout::Portrait, true, s("RELAÇÃO DOS SERVIDORES POR IDADE"), f,
-                 {{{ORD, {}, 12, Tipo::Ordem},
-                   {s("NOME DO SERVIDOR"), s("NOME"), 85},
-                   {s("MATRÍCULA"), s("NUMMATRIC"), 20},
-                   {s("DT.NASC."), s("DTNASC"), 20},
-                   {s("IDADE"), s("IDADE"), 14},
-                   {s("SITUAÇÃO"), s("SITUACAOSERVIDOR"), 0}}},
-                 false);
+    return {{{ORD, {}, s("9999"), false, Tipo::Ordem},
+             {s("NOME DO SERVIDOR"), s("NOME"), s("MARIA APARECIDA DOS SANTOS SILVA"), true},
+             {s("MATRÍCULA"), s("NUMMATRIC"), s("9999999")},
+             {s("DT.NASC."), s("DTNASC"), s("00/00/0000")},
+             {s("IDADE"), s("IDADE"), s("99")},
+             {s("SITUAÇÃO"), s("SITUACAOSERVIDOR"), s("CONTRATO TEMPORÁRIO")}}};
+}
+
+QStringList camposDe(const QList<QList<Coluna>> &linhas)
+{
+    QStringList r;
+    for (const QList<Coluna> &l : linhas)
+        for (const Coluna &c : l)
+            if (!c.campo.isEmpty() && !r.contains(c.campo))
+                r << c.campo;
+    return r;
+}
+
+} // namespace
+
+colunaslista::Medidas mede(report::RowSource &linhas, TipoGeral t)
+{
+    return colunaslista::mede(linhas, camposDe(colunasGeral(t)), fonteDetalhe, textoLista);
+}
+
+colunaslista::Medidas medeIdade(report::RowSource &linhas)
+{
+    return colunaslista::mede(linhas, camposDe(colunasIdade()), fonteDetalhe, textoLista);
+}
+
+report::Report relatorioGeral(TipoGeral t, bool quebra, const TextosFiltro &f, const colunaslista::Medidas &medidas)
+{
+    const auto P = QPageLayout::Portrait, L = QPageLayout::Landscape;
+    const bool paisagem = t == TipoGeral::Completa || t == TipoGeral::Email;
+    return lista(paisagem ? L : P, false, tituloTipoGeral(t), f, colunasGeral(t), quebra, medidas,
+                 t == TipoGeral::ComAssinatura ? 8 : 0);
+}
+
+report::Report relatorioIdade(const TextosFiltro &f, const colunaslista::Medidas &medidas)
+{
+    return lista(QPageLayout::Portrait, true, s("RELAÇÃO DOS SERVIDORES POR IDADE"), f, colunasIdade(), false,
+                 medidas);
 }
 
 report::Report relatorioCadastro(const QString &nomePlural)

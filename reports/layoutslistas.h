@@ -9,6 +9,7 @@
 // captions repeated on each page and the footer ("Pág.:" at the left, "Data:"
 // at the right).
 #include "platform/report/report.h"
+#include "reports/colunaslista.h"
 
 #include <QString>
 
@@ -36,11 +37,16 @@ QString ordemQuebraUnidade(TipoGeral t, bool porMatricula);
 
 // The general list in one of its layouts; with `quebraUnidade`, a group per
 // UNIDADE that starts a new page, headed "Unidade:" and the campus name, with
-// ORD restarting in each group.
-report::Report relatorioGeral(TipoGeral t, bool quebraUnidade, const TextosFiltro &filtro);
+// ORD restarting in each group. Its columns are sized for the values measured
+// in `medidas` (see mede); without them, for typical values.
+report::Report relatorioGeral(TipoGeral t, bool quebraUnidade, const TextosFiltro &filtro,
+                              const colunaslista::Medidas &medidas = {});
+// Measures over `linhas` the values a layout of the general list prints.
+colunaslista::Medidas mede(report::RowSource &linhas, TipoGeral t);
 
 // "RELAÇÃO DOS SERVIDORES POR IDADE".
-report::Report relatorioIdade(const TextosFiltro &filtro);
+report::Report relatorioIdade(const TextosFiltro &filtro, const colunaslista::Medidas &medidas = {});
+colunaslista::Medidas medeIdade(report::RowSource &linhas);
 
 // The registers' list: "RELATÓRIO DE " + nomePlural ("CARGOS", ...), with the
 // columns "Ordem" and "Descricão".

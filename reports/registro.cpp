@@ -17,6 +17,8 @@
 #include "reports/treldepend.h"
 #include "reports/trelescolaridade.h"
 #include "reports/trelformacao.h"
+#include "reports/trellotacoes.h"
+#include "reports/trelprocessos.h"
 
 namespace rh {
 
@@ -69,6 +71,8 @@ void registraJanelasRelatorios()
     j.registra(QStringLiteral("TFormRelDepend"),
                [](QWidget *pai) { TMasterRelatorio::executaJanela<TFormRelDepend>(pai); });
     registraComum<TFormListaPonto>("TFormListaPonto");
+    registraComum<TFormRelLotacoes>("TFormRelLotacoes");
+    registraComum<TFormRelProcessos>("TFormRelProcessos");
 }
 
 } // namespace rh

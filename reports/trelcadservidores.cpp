@@ -68,8 +68,11 @@ void TFormRelCadServidores::BtnImprimirClick(bool exportar)
     const auto t = listas::TipoGeral(std::max(tipo, 0));
     const bool quebra = cbQuebraUnidade->isChecked();
     ppReport = [this, t, quebra] {
+        // The columns are sized for the rows found.
+        DataSetSource linhas(Query);
         return listas::relatorioGeral(t, quebra,
-                                      {ppLabelCategoriaX, ppLabelSituacaoX, ppLabelSexoX, cbUnidade->currentText()});
+                                      {ppLabelCategoriaX, ppLabelSituacaoX, ppLabelSexoX, cbUnidade->currentText()},
+                                      listas::mede(linhas, t));
     };
     if (!quebra) {
         OrderBy.clear();

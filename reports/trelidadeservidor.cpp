@@ -18,7 +18,10 @@ TFormRelIdadeServidor::TFormRelIdadeServidor(QWidget *parent) : TMasterRelatorio
     Query.defineField(QStringLiteral("IDADE"), QStringLiteral("Idade"));
     Query.defineField(QStringLiteral("SITUACAOSERVIDOR"), QStringLiteral("Situação"));
     ppReport = [this] {
-        return listas::relatorioIdade({ppLabelCategoriaX, ppLabelSituacaoX, ppLabelSexoX, cbUnidade->currentText()});
+        // The columns are sized for the rows found.
+        DataSetSource linhas(Query);
+        return listas::relatorioIdade({ppLabelCategoriaX, ppLabelSituacaoX, ppLabelSexoX, cbUnidade->currentText()},
+                                      listas::medeIdade(linhas));
     };
 }
 

@@ -102,7 +102,14 @@ int roda(const QString &saida)
 
     QElapsedTimer t;
     t.start();
-    const rh::report::Report r = rh::listas::relatorioGeral(rh::listas::TipoGeral::Completa, false, filtro);
+    // As the window does: a pass over the rows sizes the columns.
+    rh::colunaslista::Medidas medidas;
+    {
+        rh::report::SqlCursorSource medir(db, S(sqlRelacaoServidores) + S(" ORDER BY NOME"));
+        medidas = rh::listas::mede(medir, rh::listas::TipoGeral::Completa);
+    }
+    const rh::report::Report r =
+        rh::listas::relatorioGeral(rh::listas::TipoGeral::Completa, false, filtro, medidas);
     rh::report::SqlCursorSource linhas(db, S(sqlRelacaoServidores) + S(" ORDER BY NOME"));
     Contador contador(linhas);
     const rh::report::RenderedDocument doc = r.render(contador);

@@ -173,10 +173,13 @@ private Q_SLOTS:
         QFETCH(QStringList, inteiros);
         const listas::TextosFiltro filtro{S(relatorio::TODAS_CATEGORIAS), S(relatorio::TODAS_SITUACOES),
                                           S("Ambos"), sigla};
-        const Report r = listas::relatorioGeral(listas::TipoGeral(tipo), quebra, filtro);
         const QString ordem = quebra ? listas::ordemQuebraUnidade(listas::TipoGeral(tipo), false) : S("NOME");
-        const RenderedDocument doc =
-            renderiza(r, S("SELECT %1 FROM ZENT_VW_SERVIDORES ORDER BY %2").arg(S(colunasServidores), ordem));
+        const QString sql = S("SELECT %1 FROM ZENT_VW_SERVIDORES ORDER BY %2").arg(S(colunasServidores), ordem);
+        // As the window does: the columns sized for the rows found.
+        SqlCursorSource medir(rhtest::database(), sql);
+        const Report r = listas::relatorioGeral(listas::TipoGeral(tipo), quebra, filtro,
+                                                listas::mede(medir, listas::TipoGeral(tipo)));
+        const RenderedDocument doc = renderiza(r, sql);
         guardaPdf(doc, QString::fromUtf8(QTest::currentDataTag()));
         semTransbordo(doc);
         // The campus heading shows on the first page as on the others.
@@ -254,9 +257,10 @@ private Q_SLOTS:
     {
         const listas::TextosFiltro filtro{S(relatorio::TODAS_CATEGORIAS), S(relatorio::TODAS_SITUACOES), S("Ambos"),
                                           S(relatorio::TODAS_UNIDADES)};
-        const RenderedDocument doc = renderiza(
-            listas::relatorioIdade(filtro),
-            S("SELECT NUMMATRIC, NOME, DTNASC, IDADE, SITUACAOSERVIDOR FROM ZENT_VW_SERVIDORES ORDER BY NOME"));
+        const QString sql =
+            S("SELECT NUMMATRIC, NOME, DTNASC, IDADE, SITUACAOSERVIDOR FROM ZENT_VW_SERVIDORES ORDER BY NOME");
+        SqlCursorSource medir(rhtest::database(), sql);
+        const RenderedDocument doc = renderiza(listas::relatorioIdade(filtro, listas::medeIdade(medir)), sql);
         guardaPdf(doc, S("idade"));
         semTransbordo(doc);
     }

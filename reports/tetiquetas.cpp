@@ -1,4 +1,5 @@
 #include "reports/tetiquetas.h"
+#include "reports/treldepend.h"
 
 #include "platform/dialogs/dialogos.h"
 
@@ -126,7 +127,8 @@ QString TFormEtqMalaDireta::condicaoMes() const
     const int ini = edMesInicial->value(), fim = edMesFinal->value();
     if (ini == 0 || fim == 0)
         return {};
-    return S(" AND MESNASC BETWEEN %1 AND %2").arg(ini).arg(fim);
+    // The dependents report reads the range the same way: 11 to 2 is November to February.
+    return TFormRelDepend::condicaoMes(ini, fim);
 }
 
 void TFormEtqMalaDireta::BtnImprimirClick(bool exportar)

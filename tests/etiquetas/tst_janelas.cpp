@@ -140,6 +140,8 @@ private Q_SLOTS:
                                << QStringList{S("BRUNO MARCO"), S("CARLA ABRIL"), S("DANIEL MAIO"),
                                               S("GABRIELA INATIVA")};
         QTest::newRow("12 a 12") << 12 << 12 << QStringList{S("FABIO DEZEMBRO")};
+        // A range across the year's end: December and January.
+        QTest::newRow("12 a 1") << 12 << 1 << QStringList{S("ANA JANEIRO"), S("FABIO DEZEMBRO")};
         QTest::newRow("inicial 0: todos") << 0 << 5 << (QStringList(ativos) << S("GABRIELA INATIVA"));
         QTest::newRow("final 0: todos") << 3 << 0 << (QStringList(ativos) << S("GABRIELA INATIVA"));
     }

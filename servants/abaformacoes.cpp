@@ -93,6 +93,9 @@ AbaFormacoes::AbaFormacoes(TForm_CadServidores &janela, QWidget *aba)
       QryPaises(TDM::instancia().conexao()), m_janela(janela)
 {
     QryFormacoes.setSql(sqlFormacoes());
+    // The city's state and name are for the editors; the grid shows the view's columns.
+    for (const char *f : {"UF_DA_CIDADE", "CIDADE_DO_CODIGO"})
+        QryFormacoes.defineField(s(f), s(f)).visible = false;
     auto *v = new QVBoxLayout(aba);
     pnlBotoes = new QWidget();
     auto *hb = new QHBoxLayout(pnlBotoes);

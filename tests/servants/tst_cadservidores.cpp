@@ -406,6 +406,11 @@ private Q_SLOTS:
         QVERIFY2(abrir.idas <= 6, qPrintable(QString::number(abrir.idas)));
         QVERIFY2(outro.idas <= 3, qPrintable(QString::number(outro.idas)));
         QVERIFY2(salvar.idas <= 3, qPrintable(QString::number(salvar.idas)));
+        // One statement per data set shown (never one per row), the session's first
+        // statements prepared in the same flights.
+        QVERIFY2(abrir.comandos <= 32, qPrintable(QString::number(abrir.comandos)));
+        QVERIFY2(outro.comandos <= 12, qPrintable(QString::number(outro.comandos)));
+        QVERIFY2(salvar.comandos <= 8, qPrintable(QString::number(salvar.comandos)));
         w->close();
     }
 

@@ -66,6 +66,11 @@ struct Leitor
                 const char *portal = pendente.data() + 5;
                 std::fprintf(stderr, "  [B] %s\n", portal + std::strlen(portal) + 1);
             }
+            if (rastro && inicio)
+                std::fprintf(stderr, "  [start-up packet, %zu bytes]\n", total);
+            else if (rastro && pendente[0] != 'Q' && pendente[0] != 'P' && pendente[0] != 'B' && pendente[0] != 'E' &&
+                     pendente[0] != 'S' && pendente[0] != 'D')
+                std::fprintf(stderr, "  [%c]\n", pendente[0]);
             if (inicio) {
                 // An SSL or GSS encryption request comes before the real start-up packet.
                 uint32_t codigo = 0;
@@ -172,10 +177,12 @@ void ProxyAtraso::liga(int cliente)
                 m_comandos += leitor->comandos - antes;
             }
             std::this_thread::sleep_until(chegou + m_atraso);
-            if (!escreveTudo(para, buf, size_t(n)))
-                break;
+            // Marked before the answer is passed on: the client may send its next flight
+            // before this thread runs again.
             if (!doCliente)
                 respondeu->store(true);
+            if (!escreveTudo(para, buf, size_t(n)))
+                break;
         }
         ::shutdown(para, SHUT_WR);
     };

@@ -235,8 +235,18 @@ void TMasterRelatorio::primeiraExibicao()
             dm.QryUnidades.setSql(QStringLiteral(" select CODUNIDADE, NOME, SIGLA from ZENT_UNIDADES WHERE "
                                                  "CODUNIDADE=") +
                                   QString::number(s.CodUnidade));
-        dm.QryUnidades.open();
     }
+    // The shared lists not read yet go in one flight.
+    std::vector<Pedido> pedidos;
+    for (const DataSet *ds : {&dm.QryUnidades, &dm.QrySituacaoServidores, &dm.qryServidoresOrd}) {
+        if (ds->isOpen())
+            continue;
+        for (Pedido &p : ds->pedidosDeAbertura())
+            pedidos.push_back(std::move(p));
+    }
+    Antecipacao antes(dm.conexao(), pedidos);
+    if (!dm.QryUnidades.isOpen())
+        dm.QryUnidades.open();
     // 3
     dm.abreLista(dm.QrySituacaoServidores);
     dm.abreLista(dm.qryServidoresOrd);

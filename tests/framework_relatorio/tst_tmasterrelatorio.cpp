@@ -225,6 +225,20 @@ private Q_SLOTS:
         QVERIFY(dialogos->mensagens.isEmpty());
     }
 
+    // On a campus link: the shared lists the window shows (campuses, situations and
+    // names) are read in one wait for the server, the first time.
+    void firstShowReadsItsListsInOneFlight()
+    {
+        QVERIFY(!dm->qryServidoresOrd.isOpen());
+        const int idas = dm->conexao().idas();
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        QCOMPARE(dm->conexao().idas() - idas, 1);
+        QVERIFY(w.cbNomeDe->count() > 1);
+        QVERIFY(w.cbSituacao->count() > 1);
+        QVERIFY(w.cbUnidade->count() > 1);
+    }
+
     void otherProfileSeesOwnCampusEvenWithTheFullListOpen()
     {
         // Another window opened the shared campus list with every campus first.

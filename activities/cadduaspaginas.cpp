@@ -14,17 +14,6 @@
 
 namespace rh {
 
-namespace {
-QString textoDoErro(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const DbError *>(&e))
-        return d->texto();
-    if (auto *v = dynamic_cast<const ErroValidacao *>(&e))
-        return v->texto();
-    return QString::fromUtf8(e.what());
-}
-} // namespace
-
 TCadDuasPaginas::TCadDuasPaginas(QWidget *parent) : TMasterCad(parent), Query2(Query.conexao())
 {
     m_binder2 = new Binder(Query2, this);

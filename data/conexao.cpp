@@ -49,6 +49,12 @@ bool varios(const QString &sql)
     return pg::posicional(t, &nomes).contains(QLatin1Char(';'));
 }
 
+// A transaction whose BEGIN is still held back has nothing on the server yet.
+bool soBeginPendente(const QList<QByteArray> &pendentes)
+{
+    return !pendentes.isEmpty() && pendentes.first() == "BEGIN";
+}
+
 DbError erroDoServidor(pg_conn *c, pg_result *r, const QString &sql)
 {
     QString texto, codigo;
@@ -398,12 +404,12 @@ std::vector<pg::Resultado> Conexao::corre(const std::vector<Pedido> &pedidos)
     // A transaction whose BEGIN has not travelled yet has nothing on the server: when
     // its first flight finds the session gone, nothing was lost and the same flight goes
     // once more on a new session.
-    const bool semNadaNoServidor = !m_pendentes.isEmpty() && m_pendentes.first() == "BEGIN";
+    const bool semNadaNoServidor = soBeginPendente(m_pendentes);
     bool perdida = false;
     try {
         return correUmaVez(c, pedidos, &perdida);
     } catch (const DbError &) {
-        if (!perdida || !semNadaNoServidor || m_pendentes.isEmpty() || m_pendentes.first() != "BEGIN")
+        if (!perdida || !semNadaNoServidor)
             throw;
     }
     reconecta(true);
@@ -482,7 +488,8 @@ std::vector<pg::Resultado> Conexao::executaLote(const std::vector<Pedido> &pedid
 
 pg::Resultado Conexao::executa(const QString &sql, const QVariantMap &params)
 {
-    if (varios(sql)) {
+    // A statement prepared before is a single one: only new texts are looked at.
+    if (!m_preparados.contains(sql) && varios(sql)) {
         executaDireto(sql);
         return {};
     }
@@ -578,7 +585,7 @@ void Conexao::commit()
         return;
     m_emTransacao = false;
     m_savepoints = 0;
-    if (!m_pendentes.isEmpty() && m_pendentes.first() == "BEGIN") {
+    if (soBeginPendente(m_pendentes)) {
         m_pendentes.clear(); // nothing of it reached the server
         return;
     }
@@ -599,7 +606,7 @@ void Conexao::rollback()
         return;
     m_emTransacao = false;
     m_savepoints = 0;
-    const bool nadaNoServidor = !m_pendentes.isEmpty() && m_pendentes.first() == "BEGIN";
+    const bool nadaNoServidor = soBeginPendente(m_pendentes);
     m_pendentes.clear();
     if (nadaNoServidor)
         return;

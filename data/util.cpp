@@ -1,6 +1,7 @@
 #include "data/util.h"
 
 #include "data/dataset.h"
+#include "data/dberro.h"
 #include "platform/dialogs/dialogos.h"
 
 namespace rh {
@@ -81,6 +82,22 @@ QString maiusculasAZ(const QString &texto)
             c = QChar(c.unicode() - 32);
     }
     return r;
+}
+
+QString textoDoErro(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const DbError *>(&e))
+        return d->texto();
+    if (auto *v = dynamic_cast<const ErroValidacao *>(&e))
+        return v->texto();
+    return QString::fromUtf8(e.what());
+}
+
+void reabre(DataSet &ds, const QString &param, const QVariant &valor)
+{
+    ds.close();
+    ds.setParam(param, valor);
+    ds.open();
 }
 
 } // namespace rh

@@ -1,6 +1,8 @@
 #pragma once
 #include <QMessageBox>
 #include <QString>
+#include <QVariant>
+#include <exception>
 
 namespace rh {
 
@@ -18,6 +20,10 @@ bool CamposObrigatoriosPreenchidos(const DataSet &ds);
 QString mensagemCamposObrigatorios(const DataSet &ds);
 // Question box titled "Confirmação" with Yes, No and Cancel.
 QMessageBox::StandardButton Confirmacao(const QString &texto);
+// The text a message shows for a failure: the server's, a validation's, or the exception's own.
+QString textoDoErro(const std::exception &e);
+// Closes the data set, sets one parameter and opens it again.
+void reabre(DataSet &ds, const QString &param, const QVariant &valor);
 // Upper case of the letters a to z only; accented letters stay as they are.
 QString maiusculasAZ(const QString &texto);
 

@@ -3,6 +3,7 @@
 #include "data/dberro.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
+#include "data/util.h"
 #include "exams/lancamento.h"
 #include "exams/listas.h"
 #include "framework/grade.h"
@@ -34,12 +35,6 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 
 QVariant textoNulo() { return QVariant(QMetaType(QMetaType::QString)); }
 
-QString textoDoErro(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const DbError *>(&e))
-        return d->texto();
-    return QString::fromUtf8(e.what());
-}
 
 QPushButton *botao(const QString &texto, QWidget *pai)
 {

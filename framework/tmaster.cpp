@@ -30,15 +30,6 @@ namespace rh {
 
 namespace {
 
-QString textoDoErro(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const DbError *>(&e))
-        return d->texto();
-    if (auto *v = dynamic_cast<const ErroValidacao *>(&e))
-        return v->texto();
-    return QString::fromUtf8(e.what());
-}
-
 QString nomeInstituicao() { return Settings::value(chave::INSTITUICAO_NOME, QStringLiteral("Instituto Varcena")); }
 
 } // namespace

@@ -27,21 +27,7 @@ QString textoDia(const QVariant &v)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-QString textoDoErro(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const DbError *>(&e))
-        return d->texto();
-    if (auto *v = dynamic_cast<const ErroValidacao *>(&e))
-        return v->texto();
-    return QString::fromUtf8(e.what());
-}
 
-void reabre(DataSet &ds, const QString &param, const QVariant &valor)
-{
-    ds.close();
-    ds.setParam(param, valor);
-    ds.open();
-}
 
 void preparaUnidades(DataSet &ds, bool comTodas)
 {

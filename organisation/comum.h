@@ -3,6 +3,7 @@
 // the campus and sector lists each window keeps for itself (the shared lists of
 // the data module are left as other windows expect them).
 #include "data/dataset.h"
+#include "data/util.h"
 
 #include <QDate>
 #include <QString>
@@ -21,12 +22,6 @@ inline QString s(const char *t) { return QString::fromUtf8(t); }
 QDate dia(const QVariant &v);
 // dd/mm/yyyy, empty for null.
 QString textoDia(const QVariant &v);
-// The database's text of an error (or the program's own refusal).
-QString textoDoErro(const std::exception &e);
-
-// Closes, sets one parameter and opens again.
-void reabre(DataSet &ds, const QString &param, const QVariant &valor);
-
 // Campus list: "TODAS AS UNIDADES" (-1) then every campus by code for profile "A";
 // only the current campus for any other profile. Columns CODUNIDADE, NOME, SIGLA.
 void preparaUnidades(DataSet &ds, bool comTodas = true);

@@ -29,18 +29,10 @@ constexpr double pisoLegenda = 4.5;
 constexpr double folga = 0.6;
 constexpr double alturaLinha = 3.4;
 
-// Dates print as calendar dates, whatever type the column has.
-QString texto(const QVariant &v)
-{
-    static const report::fmt::Formatter data = report::fmt::date();
-    const int tipo = v.typeId();
-    return tipo == QMetaType::QDateTime || tipo == QMetaType::QDate ? data(v) : report::fmt::defaultText(v);
-}
-
 // A value in a box: smaller when long and, still too long, wrapped (the band grows).
 Element valor(const QRectF &r, const QString &campo, const Font &fonte = fonteValor)
 {
-    return Element::data(r, campo).withFont(fonte).shrinkToFit(pisoValor).wrapped(true).formatted(texto);
+    return Element::data(r, campo).withFont(fonte).shrinkToFit(pisoValor).wrapped(true).formatted(listas::textoLista);
 }
 
 // A caption followed, one blank apart, by a value that takes the rest up to `ate`;

@@ -39,14 +39,6 @@ constexpr double pisoCabecalho = 5.0;
 // Blank kept on each side of a value inside its column.
 constexpr double folgaColuna = 0.6;
 
-// Every date these lists print is a calendar date, whatever type the column has.
-QString textoLista(const QVariant &v)
-{
-    static const report::fmt::Formatter data = report::fmt::date();
-    const int tipo = v.typeId();
-    return tipo == QMetaType::QDateTime || tipo == QMetaType::QDate ? data(v) : report::fmt::defaultText(v);
-}
-
 // A value in its column: a long one is printed smaller and, still too long,
 // wrapped onto more lines (the row grows), never cut or run into the next column.
 Element dadoNaColuna(const QRectF &r, const QString &campo, const Font &fonte)
@@ -412,6 +404,13 @@ report::Report relatorioFichaFinanceira()
     linha(linha1, 3);
     linha(linha2, 9.5);
     return r;
+}
+
+QString textoLista(const QVariant &v)
+{
+    static const report::fmt::Formatter data = report::fmt::date();
+    const int tipo = v.typeId();
+    return tipo == QMetaType::QDateTime || tipo == QMetaType::QDate ? data(v) : report::fmt::defaultText(v);
 }
 
 } // namespace rh::listas

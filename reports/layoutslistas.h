@@ -15,6 +15,9 @@
 
 namespace rh::listas {
 
+// A value as the lists print it: every date a calendar date, whatever type the column has.
+QString textoLista(const QVariant &v);
+
 // The items of "Tipo do Relatório ", in the order of the radio group.
 enum class TipoGeral { ClasseNivelPadrao = 0, Completa, Resumida, ComAssinatura, Email, CargaHoraria };
 inline constexpr int quantidadeTiposGeral = 6;

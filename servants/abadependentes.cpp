@@ -33,14 +33,6 @@ QPushButton *botao(const QString &texto, QLayout *l)
     return b;
 }
 
-QString textoDoErro(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const DbError *>(&e))
-        return d->texto();
-    if (auto *v = dynamic_cast<const ErroValidacao *>(&e))
-        return v->texto();
-    return QString::fromUtf8(e.what());
-}
 } // namespace
 
 AbaDependentes::AbaDependentes(TForm_CadServidores &janela, QWidget *aba)

@@ -53,21 +53,7 @@ QString textoDe(const QWidget *w)
     return {};
 }
 
-QString textoDoErro(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const DbError *>(&e))
-        return d->texto();
-    if (auto *v = dynamic_cast<const ErroValidacao *>(&e))
-        return v->texto();
-    return QString::fromUtf8(e.what());
-}
 
-void reabre(DataSet &ds, const QString &param, const QVariant &valor)
-{
-    ds.close();
-    ds.setParam(param, valor);
-    ds.open();
-}
 
 // What reabre(ds, param, valor) will ask the server, to be read ahead with the rest.
 void acrescenta(std::vector<Pedido> &pedidos, const DataSet &ds, const QString &param, const QVariant &valor)

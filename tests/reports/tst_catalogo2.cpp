@@ -604,6 +604,28 @@ private Q_SLOTS:
         QVERIFY2(impresso == esperado, qPrintable(dump(impresso) + S("\n--- expected ---\n") + dump(esperado)));
     }
 
+    // A dependent born on a day the clock skipped its midnight (daylight saving
+    // started) is listed with his birth date like any other.
+    void dependentBornOnADaylightSavingStartDay()
+    {
+        rhtest::exec(S("INSERT INTO ZENT_DEPENDENTES (CODSERVIDOR, NOMEDEPENDENTE, DATANASCIMENTO, DEPIMPOSTORENDA, "
+                       "GRAUPARENTESCO) VALUES (7001, 'DEP ANA OUTUBRO', '2012-10-21', 'S', 'FIL')"));
+        struct Volta
+        {
+            ~Volta() { rhtest::exec(S("DELETE FROM ZENT_DEPENDENTES WHERE NOMEDEPENDENTE = 'DEP ANA OUTUBRO'")); }
+        } volta;
+        TFormRelDepend w;
+        w.primeiraExibicao();
+        w.rbRelacao->setChecked(true);
+        w.edMesInicial->setValue(10);
+        w.edMesFinal->setValue(10);
+        const QStringList textos = imprime(w).texts();
+        QVERIFY2(dialogos->mensagens.isEmpty(), qPrintable(dialogos->ultimaMensagem()));
+        const int i = textos.indexOf(S("DEP ANA OUTUBRO"));
+        QVERIFY(i >= 0);
+        QVERIFY2(textos.mid(i, 3).contains(S("21/10/2012")), qPrintable(textos.mid(i, 3).join(S(" | "))));
+    }
+
     void holderLabels_data()
     {
         QTest::addColumn<int>("formato");

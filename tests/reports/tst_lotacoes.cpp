@@ -392,6 +392,32 @@ private Q_SLOTS:
         }
     }
 
+    // Dates on a day the clock skipped its midnight (daylight saving started) print
+    // like any other day.
+    void datesOnDaylightSavingStartDays()
+    {
+        rhtest::exec(S("UPDATE RECH_LOTACOES SET DATAINICIO = '2016-10-16' WHERE CODSERVIDOR = 7001 AND DATAFINAL IS NULL"));
+        rhtest::exec(S("UPDATE ZENT_SERVIDORES SET DTADMISSAO = '2012-10-21' WHERE CODSERVIDOR = 7001"));
+        struct Volta
+        {
+            ~Volta()
+            {
+                rhtest::exec(S("UPDATE RECH_LOTACOES SET DATAINICIO = '2010-03-01' WHERE CODSERVIDOR = 7001 AND "
+                               "DATAFINAL IS NULL"));
+                rhtest::exec(S("UPDATE ZENT_SERVIDORES SET DTADMISSAO = '2010-03-01' WHERE CODSERVIDOR = 7001"));
+            }
+        } volta;
+        TFormRelLotacoes w;
+        w.rbModelos.at(int(lotacoes::Modelo::Modelo1))->setChecked(true);
+        w.btnImprimir->click();
+        QVERIFY2(dialogos->mensagens.isEmpty(), qPrintable(dialogos->ultimaMensagem()));
+        const QStringList textos = ultimo().texts();
+        const int i = textos.indexOf(S("ANA LIMA"));
+        QVERIFY(i >= 0);
+        QVERIFY2(textos.mid(i, 4).contains(S("21/10/2012")), qPrintable(textos.mid(i, 4).join(S(" | "))));
+        QVERIFY2(textos.mid(i, 4).contains(S("16/10/2016")), qPrintable(textos.mid(i, 4).join(S(" | "))));
+    }
+
     // "Por Setor" with no sector picked finds nothing and previews it all the same.
     void sectorNotChosen()
     {

@@ -104,12 +104,10 @@ TForm_CadServidores::TForm_CadServidores(QWidget *parent)
     criaControles();
 
     // Opening: lists first, then both rows for code 0 (no servant), then the bindings.
-    // What abreListas reads ahead (also for the tabs) is forgotten once the window is
-    // built, whatever happens.
-    struct Esquece
-    {
-        ~Esquece() { TDM::instancia().conexao().esqueceAntecipados(); }
-    } esquece;
+    // The lists, the two rows for code 0 and what the tabs open are read in one flight,
+    // kept until the window is built.
+    preparaUnidades();
+    Antecipacao antes(TDM::instancia().conexao(), pedidosDaAbertura());
     abreListas();
     m_usuarioAberto = QryUsuario.isOpen();
     reabreLinhas(0);
@@ -206,10 +204,8 @@ TForm_CadServidores::~TForm_CadServidores()
     }
 }
 
-void TForm_CadServidores::abreListas()
+void TForm_CadServidores::preparaUnidades()
 {
-    // Every list of the window in one flight to the server.
-    Conexao &con = TDM::instancia().conexao();
     QString sql = s("SELECT CODUNIDADE, NOME, SIGLA, COD_INSTITUICAO_QACADEMICO, EMAIL_DOMINIO, "
                     "COD_DEPARTAMENTO_QACADEMICO FROM ZENT_UNIDADES");
     QryUnidades.clearParams();
@@ -218,28 +214,35 @@ void TForm_CadServidores::abreListas()
         QryUnidades.setParam(s("CODUNIDADE"), sessao().CodUnidade);
     }
     QryUnidades.setSql(sql + s(" ORDER BY SIGLA"));
-    std::vector<Pedido> pedidos = DataSet::pedidosDeAbertura({&TDM::instancia().Data});
-    for (const Pedido &p : DataSet::pedidosDeAbertura({&QrySituacao, &QryEscolaridades, &QryPlanos, &QryUnidades,
-                                                       &QryOrgaos, &QryLogradouros, &QryCargos, &QryPaises}))
-        pedidos.push_back(p);
+}
+
+std::vector<Pedido> TForm_CadServidores::pedidosDaAbertura() const
+{
+    std::vector<Pedido> pedidos =
+        DataSet::pedidosDeAbertura({&TDM::instancia().Data, &QrySituacao, &QryEscolaridades, &QryPlanos, &QryUnidades,
+                                    &QryOrgaos, &QryLogradouros, &QryCargos, &QryPaises});
     // Most servants live in the institution's state: its cities come along.
     const QString uf = Settings::value(chave::HOME_UF);
     if (!QryCidadesRes.isOpen())
         acrescenta(pedidos, QryCidadesRes, s("SIGLAESTADO"), uf);
     if (!QryCidadesNasc.isOpen())
         acrescenta(pedidos, QryCidadesNasc, s("SIGLAESTADO"), uf);
-    // The two rows for code 0 the constructor opens next (the binder learns the fields).
+    // The two rows for code 0 (the binder learns the fields).
     acrescenta(pedidos, QryUsuario, s("CODUSUARIO"), 0);
     acrescenta(pedidos, QryServidor, s("CODUSUARIO"), 0);
-    // And what the tabs open when they are built.
-    DataSet &dependentes = TDM::instancia().qryDependentes;
+    // What the tabs open when they are built.
+    const DataSet &dependentes = TDM::instancia().qryDependentes;
     if (!dependentes.isOpen())
         acrescenta(pedidos, dependentes, s("CODUSUARIO"), 0);
     pedidos.push_back({AbaFormacoes::sqlFormacoes(), {{s("CODSERVIDOR"), 0}}});
     pedidos.push_back({AbaProcessos::sqlProcessos(), {{s("CODSERVIDOR"), 0}}});
-    if (auto t = con.pedidoDaTabela(s("RECH_PROCESSOSSERVIDORES")))
+    if (auto t = TDM::instancia().conexao().pedidoDaTabela(s("RECH_PROCESSOSSERVIDORES")))
         pedidos.push_back(*t);
-    con.antecipa(pedidos); // forgotten by the constructor once the rows are open
+    return pedidos;
+}
+
+void TForm_CadServidores::abreListas()
+{
     TDM::instancia().agora();
     QrySituacao.open();
     QryEscolaridades.open();

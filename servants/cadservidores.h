@@ -132,6 +132,10 @@ private:
     QWidget *criaDados2();
     void liga();
     void abreListas();
+    // The campus list's statement: every campus for profile "A", its own for the others.
+    void preparaUnidades();
+    // What opening the window reads, sent ahead in one flight.
+    std::vector<struct Pedido> pedidosDaAbertura() const;
     void reabreLinhas(const QVariant &codigo);
     void recarregaListasServidor(const QVariant &codigo);
     void recarregaLotacao(const QVariant &codigo);

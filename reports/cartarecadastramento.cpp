@@ -381,10 +381,17 @@ report::RenderedDocument cartas(Tipo t, const Periodo &p, report::RowSource &lin
     report::RenderedDocument doc = r.render(fonte);
     // Every letter shows the one laid-out body.
     const QString texto = corpo->toPlainText();
-    for (report::Page &pagina : doc.pages)
+    for (qsizetype i = 0; i < doc.pages.size(); ++i) {
+        report::Page pagina = doc.pages.at(i);
+        bool mudou = false;
         for (report::Item &item : pagina.items)
-            if (const auto *b = std::get_if<report::BoxItem>(&item); b && b->color == marcaCorpo)
+            if (const auto *b = std::get_if<report::BoxItem>(&item); b && b->color == marcaCorpo) {
                 item = report::RichTextItem{b->rect, corpo, 0, texto};
+                mudou = true;
+            }
+        if (mudou)
+            doc.pages.replace(i, pagina);
+    }
     return doc;
 }
 

@@ -253,7 +253,7 @@ private:
     };
     int m_keepLevel = -1;
     std::vector<Pending> m_pending;
-    QList<QPair<int, int>> m_countFixups; // page, item holding the page count
+    Page m_openPage; // the page being laid out
 
     const Row *m_current = nullptr;
     int m_record = 0;
@@ -544,15 +544,14 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
 
 void Engine::emit(const Instance &in, double x, double y)
 {
-    Page &page = m_doc.pages.last();
-    const int pageIndex = int(m_doc.pages.size()) - 1;
+    Page &page = m_openPage;
+    // The open page joins the document when it ends.
+    const int pageIndex = int(m_doc.pages.size());
     for (Item item : in.items) {
         offsetItem(item, x, y);
         if (auto *t = std::get_if<TextItem>(&item)) {
             if (t->text.contains(kPageNo))
                 t->text.replace(kPageNo, QString::number(m_page));
-            if (t->text.contains(kPageCount))
-                m_countFixups << qMakePair(pageIndex, int(page.items.size()));
         }
         page.items << std::move(item);
     }
@@ -565,7 +564,7 @@ void Engine::emit(const Instance &in, double x, double y)
 
 void Engine::beginPage()
 {
-    m_doc.pages.append(Page());
+    m_openPage = Page();
     ++m_page;
     m_pageOpen = true;
     const PageSetup &p = m_r.page;
@@ -600,16 +599,19 @@ void Engine::endPage()
         emit(in, p.leftMm, p.paperMm().height() - p.bottomMm - m_r.pageFooter.heightMm);
     }
     m_pageOpen = false;
+    Page page = std::move(m_openPage);
+    m_openPage = Page();
     if (m_sink) {
-        // The page count is not known while pages leave one by one.
-        const int index = int(m_doc.pages.size()) - 1;
-        Page page = std::move(m_doc.pages.last());
-        m_doc.pages.last() = Page();
+        // The page count is not known while pages leave one by one; the
+        // document keeps an empty page in its place.
+        const int index = int(m_doc.pages.size());
+        m_doc.pages.append(Page());
         for (Item &item : page.items)
             if (auto *t = std::get_if<TextItem>(&item))
                 t->text.replace(kPageCount, QLatin1String("?"));
-        m_countFixups.clear();
         (*m_sink)(std::move(page), index);
+    } else {
+        m_doc.pages.append(page);
     }
 }
 
@@ -910,9 +912,8 @@ RenderedDocument Engine::run()
     printBand(m_r.summary, first ? nullptr : &prev);
     endPage();
 
-    const QString total = QString::number(m_doc.pages.size());
-    for (const auto &[page, index] : std::as_const(m_countFixups))
-        std::get<TextItem>(m_doc.pages[page].items[index]).text.replace(kPageCount, total);
+    // The page count reads the total wherever it was printed.
+    m_doc.pages.setSubstitution(kPageCount, QString::number(m_doc.pages.size()));
     return std::move(m_doc);
 }
 

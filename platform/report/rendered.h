@@ -4,6 +4,7 @@
 // (PDF, printer, preview, image) gives the same page breaks.
 #include "platform/report/units.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <iterator>
 #include <memory>
 #include <variant>
 
@@ -97,11 +99,104 @@ struct Overflow
     bool vertical = false;
 };
 
+// The pages of a document, kept packed: a list of 100,000 rows lays out some
+// 1.5 million items, which as Page objects take about 190 bytes each. Texts,
+// lines and boxes are packed into one byte array per page (fonts and colours
+// shared through small tables); pictures, bar codes and rich text are kept as
+// they are. A page is unpacked when asked for; the last pages asked for are
+// kept unpacked, so a reference to a page stays valid while a few dozen other
+// pages are looked at. Copies are cheap (implicitly shared arrays).
+class PageList
+{
+public:
+    PageList();
+    PageList(const PageList &o);
+    PageList &operator=(const PageList &o);
+    PageList(PageList &&o) noexcept;
+    PageList &operator=(PageList &&o) noexcept;
+    ~PageList();
+
+    qsizetype size() const { return m_pages.size(); }
+    qsizetype count() const { return m_pages.size(); }
+    bool isEmpty() const { return m_pages.isEmpty(); }
+    const Page &at(qsizetype i) const;
+    const Page &operator[](qsizetype i) const { return at(i); }
+    const Page &first() const { return at(0); }
+    const Page &last() const { return at(size() - 1); }
+
+    void append(const Page &page);
+    PageList &operator<<(const Page &page)
+    {
+        append(page);
+        return *this;
+    }
+    void replace(qsizetype i, const Page &page);
+    void clear();
+
+    // Every occurrence of `placeholder` in the texts reads `text` when unpacked
+    // (the page count, known only once the last page is laid out).
+    void setSubstitution(QChar placeholder, const QString &text);
+    // Bytes held by the packed pages (for benchmarks).
+    qsizetype packedBytes() const;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Page;
+        using difference_type = qsizetype;
+        using pointer = const Page *;
+        using reference = const Page &;
+        const_iterator() = default;
+        const_iterator(const PageList *l, qsizetype i) : m_l(l), m_i(i) {}
+        const Page &operator*() const { return m_l->at(m_i); }
+        const Page *operator->() const { return &m_l->at(m_i); }
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator t = *this;
+            ++m_i;
+            return t;
+        }
+        bool operator==(const const_iterator &o) const { return m_i == o.m_i && m_l == o.m_l; }
+        bool operator!=(const const_iterator &o) const { return !(*this == o); }
+
+    private:
+        const PageList *m_l = nullptr;
+        qsizetype m_i = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    struct Packed
+    {
+        QByteArray bytes;   // texts, lines and boxes, in page order
+        QList<Item> others; // the other items, referred to from `bytes`
+    };
+    struct Cache;
+    Packed pack(const Page &page);
+    Page unpack(const Packed &p) const;
+    int fontIndex(const Font &f);
+    int colorIndex(const QColor &c);
+
+    QList<Packed> m_pages;
+    QList<Font> m_fonts;
+    QList<QColor> m_colors;
+    QChar m_placeholder;
+    QString m_substitute;
+    mutable std::unique_ptr<Cache> m_cache;
+};
+
 struct RenderedDocument
 {
     QSizeF paperMm;                 // as printed (landscape: width > height)
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QList<Page> pages;
+    PageList pages;
     // Every text printed cut, in the order laid out; empty when everything fits.
     QList<Overflow> overflows;
 

@@ -626,6 +626,88 @@ private Q_SLOTS:
         }
     }
 
+    // Pages are kept packed; every item must come back exactly as it was laid out.
+    void packedPagesGiveBackEveryItem()
+    {
+        Page page;
+        TextItem t1{QRectF(10.123456789, 20.5, 33.3, 4.2), S("JOSÉ DA SILVA"), Font::sans(7.5, true),
+                    Qt::AlignRight | Qt::AlignVCenter, 0, Qt::black};
+        TextItem t2{QRectF(0.1, 0.2, 0.3, 0.4), S("Ação ₂ 日本 🙂"), Font::serif(11), Qt::AlignLeft, 90,
+                    QColor(10, 20, 30, 40)};
+        TextItem t3{QRectF(1, 2, 3, 4), QString(), Font::mono(8, false), Qt::AlignHCenter, 270, Qt::red};
+        page.items << t1 << LineItem{QPointF(1.5, 2.5), QPointF(200.25, 2.5), 0.35, Qt::blue} << t2
+                   << BoxItem{QRectF(5, 6, 7, 8), 0.5, Qt::black, QColor(200, 200, 200)} << t3;
+        QImage img(3, 2, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        page.items << ImageItem{QRectF(9, 9, 9, 9), img} << BarcodeItem{QRectF(1, 1, 5, 5), S("123"), {QRectF(1, 1, 0.2, 5)}};
+
+        PageList list;
+        list.append(page);
+        list.append(Page());
+        QCOMPARE(list.size(), qsizetype(2));
+        const Page &back = list.at(0);
+        QCOMPARE(back.items.size(), page.items.size());
+        const QList<TextItem> a = page.textItems(), b = back.textItems();
+        QCOMPARE(b.size(), a.size());
+        for (int i = 0; i < a.size(); ++i) {
+            QCOMPARE(b[i].rect, a[i].rect);
+            QCOMPARE(b[i].rect.x(), a[i].rect.x()); // not rounded through float
+            QCOMPARE(b[i].text, a[i].text);
+            QVERIFY(b[i].font == a[i].font);
+            QCOMPARE(b[i].alignment, a[i].alignment);
+            QCOMPARE(b[i].rotation, a[i].rotation);
+            QCOMPARE(b[i].color, a[i].color);
+        }
+        const auto &l = std::get<LineItem>(back.items[1]);
+        QCOMPARE(l.from, QPointF(1.5, 2.5));
+        QCOMPARE(l.to, QPointF(200.25, 2.5));
+        QCOMPARE(l.widthMm, 0.35);
+        QCOMPARE(l.color, QColor(Qt::blue));
+        const auto &x = std::get<BoxItem>(back.items[3]);
+        QCOMPARE(x.rect, QRectF(5, 6, 7, 8));
+        QCOMPARE(x.fill, QColor(200, 200, 200));
+        QCOMPARE(std::get<ImageItem>(back.items[5]).image, img);
+        QCOMPARE(back.barcodes().value(0).data, S("123"));
+        QVERIFY(list.at(1).items.isEmpty());
+
+        // A copy is independent of later changes to the original.
+        PageList copy = list;
+        Page other;
+        other.items << TextItem{QRectF(0, 0, 1, 1), S("OUTRA"), Font::sans(9), Qt::AlignLeft, 0, Qt::black};
+        list.replace(0, other);
+        QCOMPARE(list.at(0).texts(), QStringList{S("OUTRA")});
+        QCOMPARE(copy.at(0).texts(), page.texts());
+
+        // A reference to a page stays valid while other pages are looked at.
+        PageList many;
+        for (int i = 0; i < 100; ++i) {
+            Page p;
+            p.items << TextItem{QRectF(0, 0, 1, 1), QString::number(i), Font::sans(9), Qt::AlignLeft, 0, Qt::black};
+            many << p;
+        }
+        const Page &first = many.first();
+        for (int i = 1; i < 20; ++i)
+            QCOMPARE(many[i].texts(), QStringList{QString::number(i)});
+        QCOMPARE(first.texts(), QStringList{S("0")});
+        int n = 0;
+        for (const Page &p : many)
+            QCOMPARE(p.texts(), QStringList{QString::number(n++)});
+        QCOMPARE(n, 100);
+    }
+
+    // "Pág.: N de M" reads the total on every page, also when a page is read again later.
+    void pageCountOnEveryPage()
+    {
+        VectorSource rows = names(150);
+        const RenderedDocument doc = listReport().render(rows);
+        QVERIFY(doc.pageCount() > 2);
+        const QString total = QString::number(doc.pageCount());
+        for (int i = doc.pageCount() - 1; i >= 0; --i)
+            QVERIFY2(doc.pages[i].texts().contains(S("Pág.: %1 de %2").arg(i + 1).arg(total)), qPrintable(doc.pages[i].texts().join(u'|')));
+        const RenderedDocument copy = doc;
+        QVERIFY(copy.pages.last().texts().contains(S("Pág.: %1 de %1").arg(total)));
+    }
+
     void barcodeRefusesWhatCode39CannotEncode_data()
     {
         QTest::addColumn<QString>("data");

@@ -9,6 +9,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -33,7 +36,10 @@ QPaintDevice *referenceDevice()
 // metrics for every cell used to take most of the layout time of a list.
 struct Measured
 {
-    explicit Measured(const Font &f) : key(f), font(toQFont(f)), metrics(font), lineHeightMm(refToMm(metrics.height())) {}
+    explicit Measured(const Font &f) : key(f), font(toQFont(f)), metrics(font), lineHeightMm(refToMm(metrics.height()))
+    {
+        advances.fill(std::numeric_limits<double>::quiet_NaN());
+    }
     Font key;
     QFont font;
     QFontMetricsF metrics;
@@ -41,7 +47,64 @@ struct Measured
     // Widths of texts already measured: lists repeat the same campus,
     // category and city on most rows.
     QHash<QString, double> widths;
+    // Latin-1 texts are measured from the advances of their characters and
+    // the adjustment (kerning, ligature) of each pair of neighbours, each
+    // shaped once: the same sum the shaper makes, without shaping every
+    // name and address of a list again. NaN: not measured yet.
+    std::array<double, 256> advances;
+    std::vector<double> pairs;
+
+    double shaped(const QString &text) const { return metrics.horizontalAdvance(text); }
+    double advance(uchar c)
+    {
+        double &a = advances[c];
+        if (std::isnan(a))
+            a = shaped(QString(QChar(ushort(c))));
+        return a;
+    }
+    double pair(uchar a, uchar b)
+    {
+        if (pairs.empty())
+            pairs.assign(256 * 256, std::numeric_limits<double>::quiet_NaN());
+        double &p = pairs[size_t(a) * 256 + b];
+        if (std::isnan(p)) {
+            const QChar two[2] = {QChar(ushort(a)), QChar(ushort(b))};
+            p = shaped(QString(two, 2)) - advance(a) - advance(b);
+        }
+        return p;
+    }
 };
+
+// Characters whose shaping depends only on themselves and their neighbours:
+// printable Latin-1 (no controls, no soft hyphen). "f" starts ligatures of
+// three letters ("ffi", "ffl"), so texts with "ff" are shaped whole.
+bool summable(const QString &text)
+{
+    QChar prev;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || u > 0xff)
+            return false;
+        if (u == 'f' && prev == u'f')
+            return false;
+        prev = c;
+    }
+    return true;
+}
+
+double summedWidth(Measured &m, const QString &text)
+{
+    const QChar *d = text.constData();
+    const qsizetype n = text.size();
+    double w = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(d[i].unicode());
+        w += m.advance(c);
+        if (i + 1 < n)
+            w += m.pair(c, uchar(d[i + 1].unicode()));
+    }
+    return w;
+}
 
 Measured &measured(const Font &f)
 {
@@ -72,13 +135,20 @@ double lineHeightMm(const Font &f)
 double textWidthMm(const QString &text, const Font &f)
 {
     Measured &m = measured(f);
+    if (summable(text))
+        return refToMm(summedWidth(m, text));
     if (const auto it = m.widths.constFind(text); it != m.widths.cend())
         return *it;
     if (m.widths.size() >= 4096)
         m.widths.clear();
-    const double w = refToMm(m.metrics.horizontalAdvance(text));
+    const double w = refToMm(m.shaped(text));
     m.widths.insert(text, w);
     return w;
+}
+
+double shapedWidthMm(const QString &text, const Font &f)
+{
+    return refToMm(measured(f).shaped(text));
 }
 
 QStringList wrapText(const QString &text, const Font &f, double widthMm)

@@ -15,6 +15,9 @@ namespace rh::report {
 const QFont &cachedFont(const Font &f);
 double lineHeightMm(const Font &f);
 double textWidthMm(const QString &text, const Font &f);
+// The width the text shaper gives, always shaping the whole text (textWidthMm
+// sums characters and pairs for Latin-1 texts; this is what it must equal).
+double shapedWidthMm(const QString &text, const Font &f);
 // Lines of `text` wrapped at word boundaries to `widthMm` (explicit line
 // breaks kept; a word longer than the width is broken inside).
 QStringList wrapText(const QString &text, const Font &f, double widthMm);

@@ -9,6 +9,8 @@
 
 using namespace rh::report;
 
+Q_DECLARE_METATYPE(rh::report::Font)
+
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
@@ -624,6 +626,40 @@ private Q_SLOTS:
         } catch (const DataError &e) {
             QVERIFY2(e.message().contains(S("dez reais")) && e.message().contains(S("VALOR")), qPrintable(e.message()));
         }
+    }
+
+    // Latin-1 texts are measured from their characters and pairs; the result must be
+    // the width the shaper gives the whole text, or columns sized from it would cut.
+    void summedWidthsEqualShapedWidths_data()
+    {
+        QTest::addColumn<Font>("font");
+        QTest::newRow("sans 7") << Font::sans(7);
+        QTest::newRow("sans 8 bold") << Font::sans(8, true);
+        QTest::newRow("sans 9 italic") << Font{S("Arial"), 9, false, true, false};
+        QTest::newRow("serif 11") << Font::serif(11);
+        QTest::newRow("mono 8") << Font::mono(8);
+        QTest::newRow("tahoma 8") << Font{S("Tahoma"), 8, false, false, false};
+    }
+    void summedWidthsEqualShapedWidths()
+    {
+        QFETCH(Font, font);
+        QStringList texts = {S("JOSÉ DA SILVA"), S("AVENIDA TRÊS DE MAIO, 1.234 - APTO 12"), S("Wagner Tavares"),
+                             S("To Yvonne"), S("fina flor office affluent fjord"), S("«LT» ¿Qué? ÀÉÎÕÜ ç ñ ÿ ß"),
+                             S("R$ 1.234,56"), S("a.b@ifxx.edu.br"), S("  espaços  "), S("."), S("V"),
+                             S("W.A. T.Y. P.J. L'A"), S("123.456.789-00"), S("(83) 99999-0000")};
+        // Pseudo-random texts over the printable Latin-1 letters, stable from run to run.
+        quint32 seed = 12345;
+        const QString alphabet = S("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,-/()'ÁÂÃÇÉÊÍÓÔÕÚàáâãçéêíóôõú°ª");
+        for (int i = 0; i < 500; ++i) {
+            QString t;
+            const int len = 1 + int((seed = seed * 1103515245 + 12345) >> 16) % 40;
+            for (int k = 0; k < len; ++k)
+                t += alphabet.at(int((seed = seed * 1103515245 + 12345) >> 16) % alphabet.size());
+            texts << t;
+        }
+        for (const QString &t : texts)
+            QVERIFY2(textWidthMm(t, font) == shapedWidthMm(t, font),
+                     qPrintable(S("%1: %2 != %3").arg(t).arg(textWidthMm(t, font), 0, 'g', 17).arg(shapedWidthMm(t, font), 0, 'g', 17)));
     }
 
     // Pages are kept packed; every item must come back exactly as it was laid out.

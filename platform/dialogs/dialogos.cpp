@@ -1,5 +1,7 @@
 #include "platform/dialogs/dialogos.h"
 
+#include "platform/report/visualizador.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -140,9 +142,18 @@ bool DialogosQt::escolherImpressora(QPrinter *printer, QWidget *pai)
     return d.exec() == QDialog::Accepted;
 }
 
-void DialogosQt::visualizar(const QString &titulo, const std::function<void(QPrinter *)> &pinta, const QVariant &,
+void DialogosQt::visualizar(const QString &titulo, const std::function<void(QPrinter *)> &pinta, const QVariant &documento,
                             QWidget *pai)
 {
+    // A long document opens in the preview that draws only the pages in sight.
+    if (documento.canConvert<report::RenderedDocument>()) {
+        const auto doc = documento.value<report::RenderedDocument>();
+        if (doc.pageCount() > report::kPaginasDaVisualizacaoQt) {
+            report::Visualizador v(doc, titulo, pai);
+            v.exec();
+            return;
+        }
+    }
     // The printer must outlive the preview dialog.
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(titulo);

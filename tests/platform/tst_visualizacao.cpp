@@ -1,6 +1,7 @@
 // The print preview as the user first sees it: page 1 from its top, at 100 %,
 // and the zoom box telling the same.
 #include "platform/dialogs/dialogos.h"
+#include "platform/report/visualizador.h"
 #include "support/testdb.h"
 
 #include <QAction>
@@ -79,6 +80,55 @@ private Q_SLOTS:
         QCOMPARE(pagina, 1);
         QCOMPARE(ajustes, 0); // no "fit" button pressed for a 100 % page
         QCOMPARE(rolagem, minimo);
+    }
+
+    // A long list opens at once: only the pages in sight are drawn, at 100 %, from
+    // page 1; going to the last page draws that page and not the ones between.
+    void longDocumentsOpenWithoutDrawingEveryPage()
+    {
+        report::RenderedDocument doc;
+        doc.paperMm = QSizeF(297, 210);
+        doc.orientation = QPageLayout::Landscape;
+        const int paginas = report::kPaginasDaVisualizacaoQt + 300;
+        for (int i = 0; i < paginas; ++i) {
+            report::Page p;
+            p.items << report::TextItem{QRectF(10, 10, 100, 5), QStringLiteral("Página %1").arg(i + 1),
+                                        report::Font::sans(9), Qt::AlignLeft, 0, Qt::black};
+            doc.pages.append(p);
+        }
+        bool achou = false, qt = false;
+        int pagina = -1, desenhadasAoAbrir = -1, desenhadasNoFim = -1, paginaFinal = -1;
+        double zoom = -1;
+        QTimer::singleShot(300, qApp, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            qt = qobject_cast<QPrintPreviewDialog *>(w) != nullptr;
+            auto *v = qobject_cast<report::Visualizador *>(w);
+            if (!v) {
+                if (auto *d = qobject_cast<QDialog *>(w))
+                    d->reject();
+                return;
+            }
+            achou = true;
+            pagina = v->paginaAtual();
+            zoom = v->zoom();
+            desenhadasAoAbrir = v->paginasDesenhadas();
+            v->vaiParaPagina(paginas);
+            v->repaint();
+            QApplication::processEvents();
+            paginaFinal = v->paginaAtual();
+            desenhadasNoFim = v->paginasDesenhadas();
+            v->reject();
+        });
+        DialogosQt dialogosQt;
+        Dialogos &dialogos = dialogosQt;
+        dialogos.visualizar(QStringLiteral("Lista longa"), [](QPrinter *) {}, QVariant::fromValue(doc));
+        QVERIFY(!qt);
+        QVERIFY(achou);
+        QCOMPARE(pagina, 1);
+        QCOMPARE(zoom, 1.0);
+        QVERIFY2(desenhadasAoAbrir >= 1 && desenhadasAoAbrir <= 4, qPrintable(QString::number(desenhadasAoAbrir)));
+        QVERIFY(paginaFinal >= paginas - 2);
+        QVERIFY2(desenhadasNoFim - desenhadasAoAbrir <= 4, qPrintable(QString::number(desenhadasNoFim)));
     }
 
     void windowsAreWideEnoughForTheirCaptions()

@@ -1,6 +1,7 @@
 #include "framework/relatorio/tmasterrelatorio.h"
 
 #include "data/binder.h"
+#include "data/cursor.h"
 #include "data/dberro.h"
 #include "data/relatorios/visualiza.h"
 #include "data/sessao.h"
@@ -404,6 +405,10 @@ void TMasterRelatorio::BtnImprimirClick(bool exportar)
     Query.clearParams();
     for (auto it = sql.params.cbegin(); it != sql.params.cend(); ++it)
         Query.setParam(it.key(), it.value());
+    if (m_emFluxo && !exportar) {
+        imprimeEmFluxo(sql);
+        return;
+    }
     Query.open();
     // 13
     if (Query.isEmpty()) {
@@ -424,6 +429,65 @@ void TMasterRelatorio::BtnImprimirClick(bool exportar)
     const report::Report rel = ppReport();
     DataSetSource linhas(Query);
     const report::RenderedDocument doc = rel.render(linhas);
+    visualizaRelatorio(doc, tituloRelatorio.isEmpty() ? windowTitle() : tituloRelatorio, this);
+}
+
+namespace {
+
+// Rows a batch at a time: few waits for the server, little held on the client.
+constexpr int LOTE_RELATORIO = 2000;
+
+// The rows of the cursor being printed, lent to one pass of the report.
+class LinhasEmprestadas : public report::RowSource
+{
+public:
+    explicit LinhasEmprestadas(CursorLinhas &c) : m_c(c) {}
+    bool fetch(report::Row &row) override { return m_c.fetch(row); }
+
+private:
+    CursorLinhas &m_c;
+};
+
+} // namespace
+
+std::unique_ptr<report::RowSource> TMasterRelatorio::novasLinhas()
+{
+    if (m_cursor) {
+        m_cursor->volta();
+        return std::make_unique<LinhasEmprestadas>(*m_cursor);
+    }
+    return std::make_unique<DataSetSource>(Query);
+}
+
+void TMasterRelatorio::imprimeEmFluxo(const SqlRelatorio &sql)
+{
+    // One execution of the statement serves the emptiness check, the report's own
+    // passes and the printing: a scroll cursor is read again from its start.
+    CursorLinhas linhas(Query.conexao(), sql.sql, sql.params, LOTE_RELATORIO, true);
+    if (linhas.vazio()) {
+        linhas.fecha();
+        Dialogos::instancia().informacao(QStringLiteral("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES"));
+        return;
+    }
+    if (!antesDeImprimir())
+        return;
+    ppLabelCategoriaX = cbCategoria->currentText();
+    ppLabelSituacaoX = cbSituacao->currentText();
+    ppLabelSexoX = cbSexo->currentText();
+    if (!ppReport)
+        return;
+    struct Empresta
+    {
+        TMasterRelatorio *w;
+        ~Empresta() { w->m_cursor = nullptr; }
+    } empresta{this};
+    m_cursor = &linhas;
+    const report::Report rel = ppReport();
+    linhas.volta();
+    const report::RenderedDocument doc = rel.render(linhas);
+    // Ended before the preview, which waits for the user.
+    linhas.fecha();
+    m_cursor = nullptr;
     visualizaRelatorio(doc, tituloRelatorio.isEmpty() ? windowTitle() : tituloRelatorio, this);
 }
 

@@ -405,8 +405,11 @@ void TMasterRelatorio::BtnImprimirClick(bool exportar)
     Query.clearParams();
     for (auto it = sql.params.cbegin(); it != sql.params.cend(); ++it)
         Query.setParam(it.key(), it.value());
-    if (m_emFluxo && !exportar) {
-        imprimeEmFluxo(sql);
+    if (m_emFluxo) {
+        if (exportar)
+            exportaEmFluxo(sql);
+        else
+            imprimeEmFluxo(sql);
         return;
     }
     Query.open();
@@ -448,7 +451,69 @@ private:
     CursorLinhas &m_c;
 };
 
+// The fields of the streamed rows as opening Query would give them: the statement's
+// columns with what the window declared of them, then the declared fields the
+// statement does not have.
+QList<Field> camposDe(const QList<pg::Coluna> &colunas, const DataSet &ds)
+{
+    QList<Field> r;
+    for (const pg::Coluna &c : colunas) {
+        const QString nome = c.nome.toUpper();
+        Field f;
+        if (ds.hasField(nome))
+            f = ds.field(nome);
+        f.name = nome;
+        f.type = static_cast<QMetaType::Type>(c.tipo.id());
+        if (f.type == QMetaType::UnknownType)
+            f.type = QMetaType::QString;
+        if (c.tamanho > 0 && f.type == QMetaType::QString)
+            f.size = c.tamanho;
+        f.scale = c.escala;
+        f.tableOid = c.oidTabela;
+        f.index = int(r.size());
+        if (f.title.isEmpty())
+            f.title = nome;
+        r << f;
+    }
+    const QList<Field> declarados = ds.fields();
+    for (const Field &d : declarados) {
+        bool presente = false;
+        for (const Field &f : std::as_const(r))
+            presente = presente || f.name == d.name;
+        if (!presente) {
+            Field g = d;
+            g.index = -1;
+            r << g;
+        }
+    }
+    return r;
+}
+
 } // namespace
+
+void TMasterRelatorio::exportaEmFluxo(const SqlRelatorio &sql)
+{
+    QList<Field> campos;
+    {
+        // One row tells whether there is any and what the columns are.
+        CursorLinhas linhas(Query.conexao(), sql.sql, sql.params, 1);
+        if (linhas.vazio()) {
+            linhas.fecha();
+            Dialogos::instancia().informacao(QStringLiteral("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES"));
+            return;
+        }
+        campos = camposDe(linhas.colunas(), Query);
+        linhas.fecha();
+    }
+    // The dialog waits for the user with no cursor open; the rows are read when confirmed.
+    Conexao *c = &Query.conexao();
+    TfExport::exporta(
+        campos,
+        [c, sql]() -> std::unique_ptr<report::RowSource> {
+            return std::make_unique<CursorLinhas>(*c, sql.sql, sql.params, LOTE_RELATORIO);
+        },
+        this, {}, Query.objectName());
+}
 
 std::unique_ptr<report::RowSource> TMasterRelatorio::novasLinhas()
 {

@@ -105,8 +105,8 @@ public:
     // that prints so (see setLinhasEmFluxo), else the rows of Query.
     std::unique_ptr<report::RowSource> novasLinhas();
     // A window that reads its rows only through its report (ppReport, novasLinhas)
-    // prints them streamed from the server through a cursor: Query is then not opened
-    // for printing, and a list of any length is never held whole. A window whose code
+    // prints and exports them streamed from the server through a cursor: Query is then
+    // not opened, and a list of any length is never held whole. A window whose code
     // reads Query after printing keeps the default.
     void setLinhasEmFluxo(bool sim) { m_emFluxo = sim; }
     bool linhasEmFluxo() const { return m_emFluxo; }
@@ -137,6 +137,7 @@ private:
     static int linhaDe(const DataSet &ds, const QString &campo, const QVariant &valor);
 
     void imprimeEmFluxo(const SqlRelatorio &sql);
+    void exportaEmFluxo(const SqlRelatorio &sql);
 
     QWidget *m_extras;
     CursorLinhas *m_cursor = nullptr; // the rows being printed, while streamed

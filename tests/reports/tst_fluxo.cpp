@@ -17,12 +17,16 @@
 #include "support/testdb.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QDir>
 #include <QTest>
 
 using namespace rh;
@@ -326,7 +330,100 @@ private Q_SLOTS:
         QCOMPARE(c.valor(S("SELECT count(*) FROM ZENT_UNIDADES WHERE CODUNIDADE = 93")).toInt(), 0);
     }
 
+    // Rows that stop half-way (a row the server cannot compute): the error reaches the
+    // caller and no file that holds part of the list is left behind.
+    void exportStoppedHalfWayLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("destino");
+        QTest::newRow("csv") << int(exporting::Target::Csv);
+        QTest::newRow("xlsx") << int(exporting::Target::Xlsx);
+        QTest::newRow("docx") << int(exporting::Target::Docx);
+    }
+    void exportStoppedHalfWayLeavesNoFile()
+    {
+        QFETCH(int, destino);
+        QTemporaryDir dir;
+        exporting::ExportOptions opcoes;
+        opcoes.path = dir.filePath(S("lista"));
+        Field f;
+        f.name = S("V");
+        f.title = S("Valor");
+        f.type = QMetaType::Int;
+        bool lancou = false;
+        try {
+            CursorLinhas cur(dm->conexao(), S("SELECT 100 / (30 - g) AS v FROM generate_series(1, 50) g"), {}, 10);
+            exportaLinhas({f}, {0}, cur, exporting::Target(destino), opcoes);
+        } catch (const DbError &) {
+            lancou = true;
+        }
+        QVERIFY(lancou);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
     // ---- through the windows -----------------------------------------------------------
+
+    // "Exportar" of a streaming window offers the fields the whole result offered and
+    // writes the same file, every field of every row.
+    void streamedExportWritesWhatWholeExportWrote_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("perfil");
+        for (const char *c : {"geral/1", "geral/1/quebra/matricula", "idade/feminino", "escolaridade/resumido",
+                              "escolaridade/detalhado", "carga", "formacao", "dependentes/relacao"})
+            QTest::addRow("%s", c) << S(c) << S("A");
+        for (const char *perfil : {"U", "C", "G", "D"})
+            QTest::addRow("geral/1, profile %s", perfil) << S("geral/1") << S(perfil);
+    }
+    void streamedExportWritesWhatWholeExportWrote()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, perfil);
+        sessao().Perfil = perfil;
+        std::unique_ptr<TMasterRelatorio> w = janela(caso);
+        QTemporaryDir dir;
+        QStringList oferecidos[2];
+        QByteArray escritos[2];
+        for (int i = 0; i < 2; ++i) {
+            w->setLinhasEmFluxo(i == 1);
+            janelas->roteiros.enqueue([&, i](QDialog *d) {
+                auto *e = qobject_cast<TfExport *>(d);
+                if (!e)
+                    return int(QDialog::Rejected);
+                for (const Field &f : e->campos())
+                    oferecidos[i] << f.name + S(":") + f.title;
+                e->rbTexto->setChecked(true);
+                e->moveTodos(e->lbCampos, e->lbExportar, false);
+                e->edNome->setText(dir.filePath(S("lista%1").arg(i)));
+                e->BtnOKClick();
+                QFile f(e->arquivoGerado());
+                if (f.open(QIODevice::ReadOnly))
+                    escritos[i] = f.readAll();
+                return int(QDialog::Accepted);
+            });
+            w->btnExportar->click();
+        }
+        QCOMPARE(janelas->abertas.size(), 2);
+        QCOMPARE(dialogos->mensagens.size(), 2);
+        for (const auto &m : dialogos->mensagens)
+            QVERIFY2(m.texto.contains(S("FOI CRIADO COM SUCESSO")), qPrintable(m.texto));
+        QCOMPARE(oferecidos[1], oferecidos[0]);
+        QVERIFY(escritos[0].count('\n') > 1);
+        QCOMPARE(escritos[1], escritos[0]);
+        QVERIFY(!w->Query.isOpen());
+        if (perfil != QLatin1String("A")) {
+            for (const QString &n : sul)
+                QVERIFY2(!QString::fromUtf8(escritos[1]).contains(n), qPrintable(n));
+        }
+    }
+
+    void nothingFoundToExportGivesTheMessageOnly()
+    {
+        auto w = janela(S("geral/1/feminino"));
+        w->edAdmissaoDe->setText(S("01/01/2030"));
+        w->btnExportar->click();
+        QCOMPARE(dialogos->textos(), QStringList{S("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES")});
+        QVERIFY(janelas->abertas.isEmpty());
+    }
 
     // The streamed rows print the same document, row for row, as the whole result.
     void streamedPrintsWhatWholePrinted_data()

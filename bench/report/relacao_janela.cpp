@@ -2,10 +2,12 @@
 // chooses the layout, clicks "Imprimir" and measures the wall time until the
 // preview would appear (the scripted dialogs capture the document instead of
 // showing it) and the process's peak memory.
-//   PGDATABASE=... bench_relacao_janela [--inteiro]
+//   PGDATABASE=... bench_relacao_janela [--inteiro] [--leitura]
 // --inteiro prints from the whole result held in the window's data set (the path
 // of windows that read their rows after printing) instead of streaming the rows.
+// --leitura measures the data path alone: the window's statement read twice.
 // The server is the one PGHOST/PGPORT/PGUSER name. Prints figures only.
+#include "data/cursor.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "framework/janelas.h"
@@ -55,7 +57,40 @@ QString ambiente(const char *nome, const char *padrao)
     return v.isEmpty() ? S(padrao) : v;
 }
 
-int roda(bool inteiro)
+// The data path alone: the window's statement read twice (the sizing pass and the
+// printing pass) from the whole result held in a data set, or streamed.
+void soLeitura(rh::Conexao &c, const QString &sql, const QVariantMap &params, bool inteiro)
+{
+    QElapsedTimer t;
+    t.start();
+    const double cpu0 = cpuS();
+    long linhas = 0;
+    rh::report::Row r;
+    if (inteiro) {
+        rh::DataSet ds(c);
+        ds.setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            ds.setParam(it.key(), it.value());
+        ds.open();
+        for (int passada = 0; passada < 2; ++passada) {
+            rh::DataSetSource l(ds);
+            while (l.fetch(r))
+                ++linhas;
+        }
+    } else {
+        rh::CursorLinhas l(c, sql, params, 2000, true);
+        while (l.fetch(r))
+            ++linhas;
+        l.volta();
+        while (l.fetch(r))
+            ++linhas;
+        l.fecha();
+    }
+    std::printf("relacao_janela_leitura rows_read=%ld s=%.3f cpu_s=%.3f peak_rss_mb=%.1f path=%s\n", linhas,
+                double(t.nsecsElapsed()) / 1e9, cpuS() - cpu0, peakRssKb() / 1024.0, inteiro ? "whole" : "streamed");
+}
+
+int roda(bool inteiro, bool leitura)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(S("QPSQL"), S("bench"));
     db.setHostName(ambiente("PGHOST", "localhost"));
@@ -83,6 +118,12 @@ int roda(bool inteiro)
     const double aberturaS = double(t.nsecsElapsed()) / 1e9;
     w.rbTipos.at(int(rh::listas::TipoGeral::Completa))->setChecked(true);
     w.setLinhasEmFluxo(!inteiro);
+    if (leitura) {
+        // The statement the window builds, without printing it.
+        rh::SqlRelatorio sql = rh::MontaSqlRelatorio::monta(w.sqlORIG, w.filtro());
+        soLeitura(c, sql.sql, sql.params, inteiro);
+        return 0;
+    }
 
     const double cpu0 = cpuS();
     t.restart();
@@ -108,9 +149,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const bool inteiro = app.arguments().contains(S("--inteiro"));
+    const bool leitura = app.arguments().contains(S("--leitura"));
     int rc = 0;
     try {
-        rc = roda(inteiro);
+        rc = roda(inteiro, leitura);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_relacao_janela: %s\n", e.what());
         rc = 1;

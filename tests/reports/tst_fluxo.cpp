@@ -8,8 +8,10 @@
 #include "framework/export/tfexport.h"
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
+#include "reports/tetiquetas.h"
 #include "reports/trelcadservidores.h"
 #include "reports/trelcargahoraria.h"
+#include "reports/treldeclaracao.h"
 #include "reports/treldepend.h"
 #include "reports/trelescolaridade.h"
 #include "reports/trelformacao.h"
@@ -113,6 +115,18 @@ class TstFluxo : public QObject
             w->primeiraExibicao();
         } else if (tipo == QLatin1String("formacao")) {
             w = std::make_unique<TFormRelRelFormacao>();
+            w->primeiraExibicao();
+        } else if (tipo == QLatin1String("etiquetas-nomes")) {
+            w = std::make_unique<TFormEtqNomeServidores>();
+            w->primeiraExibicao();
+        } else if (tipo == QLatin1String("etiquetas-pastas")) {
+            w = std::make_unique<TFormEtiquetaPasta>();
+            w->primeiraExibicao();
+        } else if (tipo == QLatin1String("etiquetas-endereco")) {
+            w = std::make_unique<TFormEtqMalaDireta>();
+            w->primeiraExibicao();
+        } else if (tipo == QLatin1String("declaracao")) {
+            w = std::make_unique<TFormRelDeclaracao>();
             w->primeiraExibicao();
         } else if (tipo == QLatin1String("dependentes")) {
             auto *d = new TFormRelDepend;
@@ -437,11 +451,13 @@ private Q_SLOTS:
         for (const char *c : {"geral/1/norte", "geral/1/feminino/admissao", "geral/4/quebra/feminino",
                               "idade", "idade/matricula/norte", "escolaridade/resumido", "escolaridade/detalhado",
                               "escolaridade/detalhado/norte", "carga", "formacao", "dependentes/relacao",
-                              "dependentes/etiquetas"})
+                              "dependentes/etiquetas", "etiquetas-nomes", "etiquetas-pastas/feminino",
+                              "etiquetas-endereco", "declaracao/matricula"})
             QTest::addRow("%s", c) << S(c) << S("A");
         // Every restricted profile sees its own campus only.
         for (const char *perfil : {"U", "C", "G", "D"}) {
-            for (const char *c : {"geral/1", "geral/2/quebra", "idade", "escolaridade/detalhado", "formacao"})
+            for (const char *c : {"geral/1", "geral/2/quebra", "idade", "escolaridade/detalhado", "formacao",
+                                  "etiquetas-endereco", "declaracao"})
                 QTest::addRow("%s, profile %s", c, perfil) << S(c) << S(perfil);
         }
     }
@@ -464,7 +480,8 @@ private Q_SLOTS:
         QCOMPARE(paginas(emFluxo), paginas(inteiro));
         // Streaming leaves Query unopened: the rows were never held whole.
         QVERIFY(!w->Query.isOpen());
-        const QStringList t = emFluxo.texts();
+        // Names may be inside a declaration's text.
+        const QString t = emFluxo.texts().join(u'\n');
         if (perfil != QLatin1String("A") && !caso.contains(S("resumido"))) {
             for (const QString &n : sul)
                 QVERIFY2(!t.contains(n), qPrintable(n));

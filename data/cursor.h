@@ -16,7 +16,8 @@
 // inside an open edit it is a savepoint of that edit (nothing of the edit is committed
 // or lost), outside it is a transaction of its own. fecha() ends it; a cursor destroyed
 // without fecha() (an error, a refusal) rolls its guard back, so the connection is left
-// as it was found. Server errors are thrown as DbError.
+// as it was found. Server errors are thrown as DbError. (The server runs a cursor's
+// query without parallel workers; reading it twice costs only the second transfer.)
 #include "data/conexao.h"
 #include "platform/report/rowsource.h"
 

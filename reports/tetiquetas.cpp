@@ -51,6 +51,8 @@ TFormEtqNomeServidores::TFormEtqNomeServidores(QWidget *parent) : TMasterRelator
     escondeRotulo(this, cbNomeDe);
     cbOrdem->hide();
     ppReport = [] { return etiquetas::relatorioNomes(); };
+    // Its rows are read only by the labels: streamed.
+    setLinhasEmFluxo(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -63,6 +65,8 @@ TFormEtiquetaPasta::TFormEtiquetaPasta(QWidget *parent) : TMasterRelatorio(paren
     escondeRotulo(this, cbOrdem);
     cbOrdem->hide();
     ppReport = [] { return etiquetas::relatorioPastas(); };
+    // Its rows are read only by the labels: streamed.
+    setLinhasEmFluxo(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -78,6 +82,8 @@ TFormEtqMalaDireta::TFormEtqMalaDireta(QWidget *parent) : TMasterRelatorio(paren
     Query.defineField(S("BAIRRO"), S("Bairro"));
     Query.defineField(S("CIDADE"), S("Cidade"));
     Query.defineField(S("ESTADO"), S("UF"));
+    // Its rows are read only by the labels: streamed.
+    setLinhasEmFluxo(true);
     Query.defineField(S("CEP"), S("CEP"));
 
     auto *h = new QHBoxLayout(extras());

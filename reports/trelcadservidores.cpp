@@ -30,6 +30,7 @@ TFormRelCadServidores::TFormRelCadServidores(QWidget *parent) : TMasterRelatorio
           "FROM ZENT_VW_SERVIDORES where 0=0"));
     Query.defineField(s("NUMMATRIC"), s("Matrícula"));
     Query.defineField(s("NOME"), s("Nome"));
+    setLinhasEmFluxo(true);
 
     auto *extra = new QHBoxLayout(extras());
     extra->setContentsMargins(0, 0, 0, 0);
@@ -69,10 +70,10 @@ void TFormRelCadServidores::BtnImprimirClick(bool exportar)
     const bool quebra = cbQuebraUnidade->isChecked();
     ppReport = [this, t, quebra] {
         // The columns are sized for the rows found.
-        DataSetSource linhas(Query);
+        const auto linhas = novasLinhas();
         return listas::relatorioGeral(t, quebra,
                                       {ppLabelCategoriaX, ppLabelSituacaoX, ppLabelSexoX, cbUnidade->currentText()},
-                                      listas::mede(linhas, t));
+                                      listas::mede(*linhas, t));
     };
     if (!quebra) {
         OrderBy.clear();

@@ -37,6 +37,8 @@ TFormRelCargaHoraria::TFormRelCargaHoraria(QWidget *parent) : TMasterRelatorio(p
         if (l->buddy() == cbOrdem)
             l->hide();
     ppReport = [this] { return catalogo::cargaHoraria({ppLabelCategoriaX, ppLabelSituacaoX, ppLabelSexoX, {}}); };
+    // Its rows are read only by the report: streamed.
+    setLinhasEmFluxo(true);
 }
 
 void TFormRelCargaHoraria::BtnImprimirClick(bool exportar)

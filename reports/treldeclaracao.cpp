@@ -181,6 +181,8 @@ TFormRelDeclaracao::TFormRelDeclaracao(QWidget *parent) : TMasterRelatorio(paren
     conecta(btnEditarTexto, &QPushButton::clicked, this, [this](bool) { EditarTextoClick(); });
 
     ppReport = [this] { return declaracao::relatorio(*reDeclaracao->document()); };
+    // Its rows are read only by the declarations: streamed.
+    setLinhasEmFluxo(true);
     escreveTextoPadrao();
 }
 

@@ -46,6 +46,8 @@ TFormRelDepend::TFormRelDepend(QWidget *parent) : TMasterRelatorio(parent)
     setObjectName(s("TFormRelDepend"));
     setWindowTitle(s("Relatório de Dependentes"));
     Query.setSql(s("SELECT * FROM ZENT_VW_DEPENDENTES where 0=0"));
+    // Its rows are read only by the report: streamed.
+    setLinhasEmFluxo(true);
     Query.defineField(s("NUMMATRIC"), s("Matrícula"));
     Query.defineField(s("NOME"), s("Nome"));
     Query.defineField(s("NOMEDEPENDENTE"), s("Nome do Dependente"));

@@ -46,6 +46,8 @@ TFormRelEscolaridade::TFormRelEscolaridade(QWidget *parent) : TMasterRelatorio(p
     Query.defineField(s("CARGAHORARIA"), s("Reg.Trabalho"));
     Query.defineField(s("NUMMATRIC"), s("Matrícula"));
     Query.defineField(s("IDENTSETOR"), s("Lotação"));
+    // Its rows are read only by the report: streamed.
+    setLinhasEmFluxo(true);
 
     auto *h = new QHBoxLayout(extras());
     h->setContentsMargins(0, 0, 0, 0);

@@ -56,6 +56,8 @@ TFormRelRelFormacao::TFormRelRelFormacao(QWidget *parent) : TMasterRelatorio(par
     Query.defineField(s("NOME_INSTITUICAO"), s("Instituição"));
     OrderBy = s(", ORDEM, DT_OBTENCAOTITULACAO");
     ppReport = [this] { return catalogo::formacao({ppLabelCategoriaX, ppLabelSituacaoX, ppLabelSexoX, {}}); };
+    // Its rows are read only by the report: streamed.
+    setLinhasEmFluxo(true);
 }
 
 } // namespace rh

@@ -19,10 +19,11 @@ TFormRelIdadeServidor::TFormRelIdadeServidor(QWidget *parent) : TMasterRelatorio
     Query.defineField(QStringLiteral("SITUACAOSERVIDOR"), QStringLiteral("Situação"));
     ppReport = [this] {
         // The columns are sized for the rows found.
-        DataSetSource linhas(Query);
+        const auto linhas = novasLinhas();
         return listas::relatorioIdade({ppLabelCategoriaX, ppLabelSituacaoX, ppLabelSexoX, cbUnidade->currentText()},
-                                      listas::medeIdade(linhas));
+                                      listas::medeIdade(*linhas));
     };
+    setLinhasEmFluxo(true);
 }
 
 } // namespace rh

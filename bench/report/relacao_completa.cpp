@@ -1,8 +1,9 @@
 // Renders the general servant list in its "Relação Completa" layout (no campus
 // break) over every servant of a database, streamed through a server-side
-// cursor, to a PDF; prints rows, pages, seconds, pages per second and peak memory.
+// cursor on the program's connection (one execution read twice), to a PDF; prints rows, pages, seconds, pages per second and peak memory.
 //   PGDATABASE=... bench_relacao_completa [OUT.pdf]
 // The server is the one PGHOST/PGPORT/PGUSER name. Prints figures only.
+#include "data/cursor.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "framework/relatorio/montasqlrelatorio.h"
@@ -102,17 +103,15 @@ int roda(const QString &saida)
 
     QElapsedTimer t;
     t.start();
-    // As the window does: a pass over the rows sizes the columns.
-    rh::colunaslista::Medidas medidas;
-    {
-        rh::report::SqlCursorSource medir(db, S(sqlRelacaoServidores) + S(" ORDER BY NOME"));
-        medidas = rh::listas::mede(medir, rh::listas::TipoGeral::Completa);
-    }
+    // As the window does: a pass over the rows sizes the columns, a second one prints.
+    rh::CursorLinhas linhas(dm.conexao(), S(sqlRelacaoServidores) + S(" ORDER BY NOME"), {}, 2000, true);
+    const rh::colunaslista::Medidas medidas = rh::listas::mede(linhas, rh::listas::TipoGeral::Completa);
     const rh::report::Report r =
         rh::listas::relatorioGeral(rh::listas::TipoGeral::Completa, false, filtro, medidas);
-    rh::report::SqlCursorSource linhas(db, S(sqlRelacaoServidores) + S(" ORDER BY NOME"));
+    linhas.volta();
     Contador contador(linhas);
     const rh::report::RenderedDocument doc = r.render(contador);
+    linhas.fecha();
     const double layoutS = double(t.nsecsElapsed()) / 1e9;
     QString erro;
     if (!rh::report::writePdf(doc, saida, &erro)) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,16 +37,13 @@ namespace {
 QPointer<TfExport> g_export;
 }
 
-QString exportaDataSet(DataSet &dados, const QList<int> &posicoes, Target destino,
-                       const exporting::ExportOptions &opcoes, const std::function<void(int)> &progresso)
+namespace {
+
+// Numbers stay numbers in a workbook; everything else goes out as shown on screen.
+QList<Column> colunasDe(const QList<Field> &escolhidos, Target destino)
 {
-    const QList<Field> campos = dados.fields();
-    QList<Field> escolhidos;
     QList<Column> colunas;
-    for (int p : posicoes) {
-        const Field &f = campos.at(p);
-        escolhidos << f;
-        // Numbers stay numbers in a workbook; everything else goes out as shown on screen.
+    for (const Field &f : escolhidos) {
         ColumnType tipo = ColumnType::Text;
         if (destino == Target::Xlsx && f.isNumber())
             tipo = (f.type == QMetaType::Double || f.type == QMetaType::Float || !f.displayFormat.isEmpty())
@@ -53,24 +51,73 @@ QString exportaDataSet(DataSet &dados, const QList<int> &posicoes, Target destin
                        : ColumnType::Integer;
         colunas.append({f.name, f.title.isEmpty() ? f.name : f.title, tipo});
     }
+    return colunas;
+}
+
+void poeValor(QVariantList &valores, const Field &f, const Column &c, const QVariant &v)
+{
+    if (v.isNull())
+        valores << QVariant();
+    else if (c.type == ColumnType::Text)
+        valores << DataSet::formata(f, v);
+    else
+        valores << v;
+}
+
+} // namespace
+
+QString exportaDataSet(DataSet &dados, const QList<int> &posicoes, Target destino,
+                       const exporting::ExportOptions &opcoes, const std::function<void(int)> &progresso)
+{
+    const QList<Field> campos = dados.fields();
+    QList<Field> escolhidos;
+    for (int p : posicoes)
+        escolhidos << campos.at(p);
+    const QList<Column> colunas = colunasDe(escolhidos, destino);
     auto escritor = exporting::makeWriter(destino, opcoes);
     escritor->begin(colunas);
     const int total = dados.recordCount();
     QVariantList valores;
     for (int r = 0; r < total; ++r) {
         valores.clear();
-        for (qsizetype c = 0; c < escolhidos.size(); ++c) {
-            const QVariant v = dados.value(r, escolhidos.at(c).name);
-            if (v.isNull())
-                valores << QVariant();
-            else if (colunas.at(c).type == ColumnType::Text)
-                valores << DataSet::formata(escolhidos.at(c), v);
-            else
-                valores << v;
-        }
+        for (qsizetype c = 0; c < escolhidos.size(); ++c)
+            poeValor(valores, escolhidos.at(c), colunas.at(c), dados.value(r, escolhidos.at(c).name));
         escritor->row(valores);
         if (progresso)
             progresso(r + 1);
+    }
+    escritor->end();
+    return escritor->filePath();
+}
+
+QString exportaLinhas(const QList<Field> &campos, const QList<int> &posicoes, report::RowSource &linhas,
+                      Target destino, const exporting::ExportOptions &opcoes, const std::function<void(int)> &progresso)
+{
+    QList<Field> escolhidos;
+    for (int p : posicoes)
+        escolhidos << campos.at(p);
+    const QList<Column> colunas = colunasDe(escolhidos, destino);
+    auto escritor = exporting::makeWriter(destino, opcoes);
+    escritor->begin(colunas);
+    try {
+        report::Row linha;
+        QVariantList valores;
+        int n = 0;
+        while (linhas.fetch(linha)) {
+            valores.clear();
+            for (qsizetype c = 0; c < escolhidos.size(); ++c)
+                poeValor(valores, escolhidos.at(c), colunas.at(c), linha.value(escolhidos.at(c).name));
+            escritor->row(valores);
+            if (progresso)
+                progresso(++n);
+        }
+    } catch (...) {
+        // The rows stopped half-way (the server refused, the session was lost): a
+        // file holding part of them must not pass for the list.
+        const QString arquivo = escritor->filePath();
+        escritor.reset();
+        QFile::remove(arquivo);
+        throw;
     }
     escritor->end();
     return escritor->filePath();
@@ -206,17 +253,47 @@ TfExport *TfExport::criaCompartilhado(QWidget *pai)
 int TfExport::exporta(DataSet &dados, QWidget *pai, const QString &titulo)
 {
     TfExport &d = instancia();
+    d.Dados = &dados;
+    d.m_nome = dados.objectName();
+    return roda(d, pai, titulo);
+}
+
+int TfExport::exporta(const QList<Field> &campos, FonteDeLinhas linhas, QWidget *pai, const QString &titulo,
+                      const QString &nome)
+{
+    TfExport &d = instancia();
+    d.Dados = nullptr;
+    d.m_campos = campos;
+    d.m_linhas = std::move(linhas);
+    d.m_nome = nome;
+    return roda(d, pai, titulo);
+}
+
+int TfExport::roda(TfExport &d, QWidget *pai, const QString &titulo)
+{
     if (pai && d.parentWidget() == nullptr)
         d.setWindowModality(Qt::ApplicationModal);
-    d.Dados = &dados;
     d.m_titulo = titulo;
     if (d.m_titulo.isEmpty() && pai)
         d.m_titulo = pai->window()->windowTitle();
     d.m_titulo = d.m_titulo.simplified();
+    struct Esquece
+    {
+        TfExport &d;
+        ~Esquece()
+        {
+            d.Dados = nullptr;
+            d.m_campos.clear();
+            d.m_linhas = nullptr;
+        }
+    } esquece{d};
     d.ativacao();
-    const int r = Janelas::instancia().executa(&d);
-    d.Dados = nullptr;
-    return r;
+    return Janelas::instancia().executa(&d);
+}
+
+QList<Field> TfExport::campos() const
+{
+    return Dados ? Dados->fields() : m_campos;
 }
 
 QString TfExport::nomeComPasta(const QString &texto, const QString &pasta, const QString &componente)
@@ -313,11 +390,11 @@ void TfExport::ativacao()
     // The list's title names the file; the data set's name only when there is none.
     QString componente = nomeDeArquivo(m_titulo);
     if (componente.isEmpty())
-        componente = Dados && !Dados->objectName().isEmpty() ? Dados->objectName() : QStringLiteral("Dados");
+        componente = !m_nome.isEmpty() ? m_nome : QStringLiteral("Dados");
     edNome->setText(nomeComPasta(edNome->text(), pastaExportacao(), componente));
     // 4
-    if (Dados) {
-        const QList<Field> campos = Dados->fields();
+    {
+        const QList<Field> campos = this->campos();
         for (int i = 0; i < campos.size(); ++i) {
             auto *item = new QListWidgetItem(campos.at(i).title.isEmpty() ? campos.at(i).name : campos.at(i).title);
             item->setData(Qt::UserRole, i);
@@ -397,7 +474,7 @@ void TfExport::BtnBuscaClick()
 
 void TfExport::BtnOKClick()
 {
-    if (!Dados || lbExportar->count() == 0)
+    if ((!Dados && !m_linhas) || lbExportar->count() == 0)
         return;
     QList<int> posicoes;
     for (int i = 0; i < lbExportar->count(); ++i)
@@ -409,11 +486,19 @@ void TfExport::BtnOKClick()
     // The Word table is headed by the list's title, not by a path.
     opcoes.title = m_titulo.isEmpty() ? QFileInfo(edNome->text()).fileName() : m_titulo;
     opcoes.appendToLast = !chkNovaPasta->isChecked();
-    const int linhaAtual = Dados->recNo();
-    progresso->setMaximum(std::max(1, Dados->recordCount()));
+    const int linhaAtual = Dados ? Dados->recNo() : -1;
     progresso->setValue(0);
     try {
-        m_arquivo = exportaDataSet(*Dados, posicoes, alvo, opcoes, [this](int n) { progresso->setValue(n); });
+        if (Dados) {
+            progresso->setMaximum(std::max(1, Dados->recordCount()));
+            m_arquivo = exportaDataSet(*Dados, posicoes, alvo, opcoes, [this](int n) { progresso->setValue(n); });
+        } else {
+            // How many rows come is not known before the last one.
+            progresso->setMaximum(0);
+            const std::unique_ptr<report::RowSource> linhas = m_linhas();
+            m_arquivo = exportaLinhas(m_campos, posicoes, *linhas, alvo, opcoes);
+            progresso->setMaximum(1);
+        }
     } catch (const exporting::ExportError &e) {
         progresso->setValue(0);
         m_arquivo.clear();
@@ -423,11 +508,13 @@ void TfExport::BtnOKClick()
     }
     // The workbook export leaves the data set where it was; the others on the last row.
     if (alvo == Target::Xlsx) {
-        if (linhaAtual >= 0)
+        if (Dados && linhaAtual >= 0)
             Dados->moveTo(linhaAtual);
         progresso->setValue(0);
-    } else if (!Dados->isEmpty()) {
+    } else if (Dados && !Dados->isEmpty()) {
         Dados->last();
+    } else if (!Dados) {
+        progresso->setValue(1);
     }
     // Every target ends with the same confirmation.
     Dialogos::instancia().informacao(QStringLiteral("O ARQUIVO: ") + m_arquivo +

@@ -11,10 +11,13 @@
 // which rebuilds the field lists, runs the dialog modally through Janelas and,
 // on "&OK", writes the file and opens it with the desktop's default application
 // (never when running headless).
+#include "data/dataset.h"
 #include "platform/export/exportwriter.h"
+#include "platform/report/rowsource.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -28,14 +31,22 @@ class QToolButton;
 
 namespace rh {
 
-class DataSet;
-
 // The export itself, without a window: the fields at `posicoes` (positions in the
 // DataSet's field list) of every row, in order. `progresso` is called after each
 // row with the number of rows written. Returns the file written; throws
 // exporting::ExportError naming the file when it cannot be written.
 QString exportaDataSet(DataSet &dados, const QList<int> &posicoes, exporting::Target destino,
                        const exporting::ExportOptions &opcoes, const std::function<void(int)> &progresso = {});
+
+// The export over streamed rows: `campos` are the fields offered, and each row of
+// `linhas` carries them by name. A failure while the rows are read removes the file.
+QString exportaLinhas(const QList<Field> &campos, const QList<int> &posicoes, report::RowSource &linhas,
+                      exporting::Target destino, const exporting::ExportOptions &opcoes,
+                      const std::function<void(int)> &progresso = {});
+
+// A fresh pass over the rows to export, asked for only when the user confirms (no
+// cursor stays open while the dialog waits).
+using FonteDeLinhas = std::function<std::unique_ptr<report::RowSource>()>;
 
 class TfExport : public QDialog
 {
@@ -52,6 +63,10 @@ public:
     // `titulo` names the list (the file proposed and the Word table's title); by
     // default the title of the caller's window.
     static int exporta(DataSet &dados, QWidget *pai = nullptr, const QString &titulo = {});
+    // The same for rows streamed from the server: `campos` are offered, `linhas` gives
+    // the rows when the user confirms; `nome` stands for the data set's name.
+    static int exporta(const QList<Field> &campos, FonteDeLinhas linhas, QWidget *pai = nullptr,
+                       const QString &titulo = {}, const QString &nome = {});
 
     // Folder proposed for exported files: EXPORT_FOLDER, else the user's documents
     // folder, else the home folder.
@@ -106,10 +121,17 @@ public:
 
     // Title of the list being exported.
     QString titulo() const { return m_titulo; }
+    // The fields offered: those of Dados, or of the streamed rows.
+    QList<Field> campos() const;
 
 private:
+    static int roda(TfExport &d, QWidget *pai, const QString &titulo);
+
     QString m_arquivo;
     QString m_titulo;
+    QList<Field> m_campos;
+    FonteDeLinhas m_linhas;
+    QString m_nome;
 };
 
 } // namespace rh

@@ -1,6 +1,7 @@
 #include "framework/relatorio/tmasterrelatorio.h"
 
 #include "data/binder.h"
+#include "data/cursor.h"
 #include "data/dberro.h"
 #include "data/relatorios/visualiza.h"
 #include "data/sessao.h"
@@ -404,6 +405,13 @@ void TMasterRelatorio::BtnImprimirClick(bool exportar)
     Query.clearParams();
     for (auto it = sql.params.cbegin(); it != sql.params.cend(); ++it)
         Query.setParam(it.key(), it.value());
+    if (m_emFluxo) {
+        if (exportar)
+            exportaEmFluxo(sql);
+        else
+            imprimeEmFluxo(sql);
+        return;
+    }
     Query.open();
     // 13
     if (Query.isEmpty()) {
@@ -424,6 +432,129 @@ void TMasterRelatorio::BtnImprimirClick(bool exportar)
     const report::Report rel = ppReport();
     DataSetSource linhas(Query);
     const report::RenderedDocument doc = rel.render(linhas);
+    visualizaRelatorio(doc, tituloRelatorio.isEmpty() ? windowTitle() : tituloRelatorio, this);
+}
+
+namespace {
+
+// Rows a batch at a time: few waits for the server, little held on the client.
+constexpr int LOTE_RELATORIO = 2000;
+
+// The rows of the cursor being printed, lent to one pass of the report.
+class LinhasEmprestadas : public report::RowSource
+{
+public:
+    explicit LinhasEmprestadas(CursorLinhas &c) : m_c(c) {}
+    bool fetch(report::Row &row) override { return m_c.fetch(row); }
+
+private:
+    CursorLinhas &m_c;
+};
+
+// The fields of the streamed rows as opening Query would give them: the statement's
+// columns with what the window declared of them, then the declared fields the
+// statement does not have.
+QList<Field> camposDe(const QList<pg::Coluna> &colunas, const DataSet &ds)
+{
+    QList<Field> r;
+    for (const pg::Coluna &c : colunas) {
+        const QString nome = c.nome.toUpper();
+        Field f;
+        if (ds.hasField(nome))
+            f = ds.field(nome);
+        f.name = nome;
+        f.type = static_cast<QMetaType::Type>(c.tipo.id());
+        if (f.type == QMetaType::UnknownType)
+            f.type = QMetaType::QString;
+        if (c.tamanho > 0 && f.type == QMetaType::QString)
+            f.size = c.tamanho;
+        f.scale = c.escala;
+        f.tableOid = c.oidTabela;
+        f.index = int(r.size());
+        if (f.title.isEmpty())
+            f.title = nome;
+        r << f;
+    }
+    const QList<Field> declarados = ds.fields();
+    for (const Field &d : declarados) {
+        bool presente = false;
+        for (const Field &f : std::as_const(r))
+            presente = presente || f.name == d.name;
+        if (!presente) {
+            Field g = d;
+            g.index = -1;
+            r << g;
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+void TMasterRelatorio::exportaEmFluxo(const SqlRelatorio &sql)
+{
+    QList<Field> campos;
+    {
+        // One row tells whether there is any and what the columns are.
+        CursorLinhas linhas(Query.conexao(), sql.sql, sql.params, 1);
+        if (linhas.vazio()) {
+            linhas.fecha();
+            Dialogos::instancia().informacao(QStringLiteral("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES"));
+            return;
+        }
+        campos = camposDe(linhas.colunas(), Query);
+        linhas.fecha();
+    }
+    // The dialog waits for the user with no cursor open; the rows are read when confirmed.
+    Conexao *c = &Query.conexao();
+    TfExport::exporta(
+        campos,
+        [c, sql]() -> std::unique_ptr<report::RowSource> {
+            return std::make_unique<CursorLinhas>(*c, sql.sql, sql.params, LOTE_RELATORIO);
+        },
+        this, {}, Query.objectName());
+}
+
+std::unique_ptr<report::RowSource> TMasterRelatorio::novasLinhas()
+{
+    if (m_cursor) {
+        m_cursor->volta();
+        return std::make_unique<LinhasEmprestadas>(*m_cursor);
+    }
+    return std::make_unique<DataSetSource>(Query);
+}
+
+void TMasterRelatorio::imprimeEmFluxo(const SqlRelatorio &sql)
+{
+    // One execution of the statement serves the emptiness check, the report's own
+    // passes and the printing: a scroll cursor is read again from its start (the
+    // server's kept copy gives 100,000 rows again in tens of milliseconds, running
+    // the statement again takes seconds).
+    CursorLinhas linhas(Query.conexao(), sql.sql, sql.params, LOTE_RELATORIO, true);
+    if (linhas.vazio()) {
+        linhas.fecha();
+        Dialogos::instancia().informacao(QStringLiteral("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES"));
+        return;
+    }
+    if (!antesDeImprimir())
+        return;
+    ppLabelCategoriaX = cbCategoria->currentText();
+    ppLabelSituacaoX = cbSituacao->currentText();
+    ppLabelSexoX = cbSexo->currentText();
+    if (!ppReport)
+        return;
+    struct Empresta
+    {
+        TMasterRelatorio *w;
+        ~Empresta() { w->m_cursor = nullptr; }
+    } empresta{this};
+    m_cursor = &linhas;
+    const report::Report rel = ppReport();
+    linhas.volta();
+    const report::RenderedDocument doc = rel.render(linhas);
+    // Ended before the preview, which waits for the user.
+    linhas.fecha();
+    m_cursor = nullptr;
     visualizaRelatorio(doc, tituloRelatorio.isEmpty() ? windowTitle() : tituloRelatorio, this);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/report/report.h"
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -34,6 +35,8 @@ class QTableWidget;
 class QToolButton;
 
 namespace rh {
+
+class CursorLinhas;
 
 class TMasterRelatorio : public TMaster
 {
@@ -97,6 +100,16 @@ public:
     void primeiraExibicao();
     // "Imprimir" (exportar false) and "Exportar" (true).
     virtual void BtnImprimirClick(bool exportar);
+    // The rows "Imprimir" found, from the first one, for a pass of the report's own
+    // (ppReport sizing its columns over them): streamed from the server for a window
+    // that prints so (see setLinhasEmFluxo), else the rows of Query.
+    std::unique_ptr<report::RowSource> novasLinhas();
+    // A window that reads its rows only through its report (ppReport, novasLinhas)
+    // prints and exports them streamed from the server through a cursor: Query is then
+    // not opened, and a list of any length is never held whole. A window whose code
+    // reads Query after printing keeps the default.
+    void setLinhasEmFluxo(bool sim) { m_emFluxo = sim; }
+    bool linhasEmFluxo() const { return m_emFluxo; }
     void cbCategoriaChange();
     void acrescentaNome();
     void excluiNome();
@@ -123,7 +136,12 @@ private:
     void fechaJanela();
     static int linhaDe(const DataSet &ds, const QString &campo, const QVariant &valor);
 
+    void imprimeEmFluxo(const SqlRelatorio &sql);
+    void exportaEmFluxo(const SqlRelatorio &sql);
+
     QWidget *m_extras;
+    CursorLinhas *m_cursor = nullptr; // the rows being printed, while streamed
+    bool m_emFluxo = false;
     bool m_pensionistas = false;
     bool m_fechado = false;
 };

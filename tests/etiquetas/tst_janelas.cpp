@@ -1,6 +1,7 @@
 // The four label windows driven as a user drives them: what they read, which
 // sheet they preview, their own controls and messages.
 #include "ambiente.h"
+#include "data/conexao.h"
 #include "reports/registro.h"
 #include "reports/tetiquetas.h"
 
@@ -164,7 +165,12 @@ private Q_SLOTS:
         w.btnImprimir->click();
         QCOMPARE(env.dialogos->visualizados.size(), 2);
         QCOMPARE(nomes(ultimo(), todosOsNomes()), esperados);
-        QCOMPARE(w.Query.recordCount(), esperados.size());
+        // The statement the window built finds those rows and no other (they were
+        // streamed to the labels, not held by Query).
+        QCOMPARE(w.Query.conexao()
+                     .valor(S("SELECT count(*) FROM (") + w.Query.sql() + S(") s"), w.Query.params())
+                     .toInt(),
+                 esperados.size());
     }
 
     void malaDiretaFormatos_data()

@@ -12,6 +12,7 @@
 #include "reports/treldepend.h"
 #include "reports/trelescolaridade.h"
 #include "reports/trelformacao.h"
+#include "support/csv.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
@@ -25,6 +26,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include <map>
@@ -800,16 +803,31 @@ private Q_SLOTS:
         }
         }
         w->primeiraExibicao();
-        int linhasExportadas = -1;
+        // The rows are read when the export is confirmed: every field of every row
+        // goes to the file.
+        QTemporaryDir dir;
+        QString arquivo;
         janelas->roteiros.enqueue([&](QDialog *d) {
-            if (auto *e = qobject_cast<TfExport *>(d))
-                linhasExportadas = e->Dados->recordCount();
-            return int(QDialog::Rejected);
+            if (auto *e = qobject_cast<TfExport *>(d)) {
+                e->rbTexto->setChecked(true);
+                e->moveTodos(e->lbCampos, e->lbExportar, false);
+                e->edNome->setText(dir.filePath(S("exportado")));
+                e->BtnOKClick();
+                arquivo = e->arquivoGerado();
+            }
+            return int(QDialog::Accepted);
         });
         w->btnExportar->click();
-        QVERIFY2(dialogos->mensagens.isEmpty(), qPrintable(dialogos->ultimaMensagem()));
+        QCOMPARE(dialogos->textos(), QStringList{S("O ARQUIVO: ") + arquivo + S(" FOI CRIADO COM SUCESSO.")});
         QCOMPARE(janelas->abertas, QStringList{S("rh::TfExport")});
-        QCOMPARE(linhasExportadas, rhtest::scalar(contagem).toInt());
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString texto = QString::fromUtf8(f.readAll());
+        if (texto.startsWith(QChar(0xfeff)))
+            texto.remove(0, 1);
+        const QList<QStringList> linhas = rhtest::parseCsv(texto, QLatin1Char(';'));
+        QVERIFY(!linhas.isEmpty());
+        QCOMPARE(linhas.size() - 1, rhtest::scalar(contagem).toInt());
         QVERIFY(dialogos->visualizados.isEmpty());
     }
 

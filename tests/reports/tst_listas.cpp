@@ -248,7 +248,7 @@ private Q_SLOTS:
         int campos = 0;
         janelas->roteiros.enqueue([&](QDialog *d) {
             if (auto *e = qobject_cast<TfExport *>(d))
-                campos = e->Dados->fieldCount();
+                campos = int(e->campos().size());
             return int(QDialog::Rejected);
         });
         w.btnExportar->click();

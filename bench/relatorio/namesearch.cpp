@@ -119,7 +119,7 @@ int roda()
     // The search, per prefix: server time (median of runs) and time through the connection.
     const QString like = S("SELECT NUMMATRIC, NOME FROM RECH_VW_SERVIDORES WHERE UPPER(NOME) LIKE "
                            "UPPER(CAST(:PREFIXO AS text)) || '%' ORDER BY NOME, NUMMATRIC LIMIT 50");
-    const QString sql = rh::nomes::sqlBusca(rh::nomes::Fonte::Servidores);
+    const QString sql = rh::buscanomes::sqlBusca(rh::buscanomes::Fonte::Servidores);
     const QStringList prefixos{S("a"), S("m"), S("jo"), S("joão"), S("maria souza"), S("ana l"), S("zzz"),
                                S("LETÍCIA GOMES MARTINS")};
     QList<double> servidorTodos, clienteTodos, refTodos;
@@ -131,7 +131,7 @@ int roda()
             serv << tempoNoServidor(c, sql, p);
             ref << tempoNoServidor(c, like, p);
             t.restart();
-            linhas = int(rh::nomes::busca(c, rh::nomes::Fonte::Servidores, p).size());
+            linhas = int(rh::buscanomes::busca(c, rh::buscanomes::Fonte::Servidores, p).size());
             cli << double(t.nsecsElapsed()) / 1e6;
         }
         std::printf("namesearch prefix=\"%s\" rows=%d server_ms=%.2f client_ms=%.2f like_server_ms=%.2f\n",

@@ -2,7 +2,7 @@
 
 #include "data/conexao.h"
 
-namespace rh::nomes {
+namespace rh::buscanomes {
 
 QString sqlBusca(Fonte fonte)
 {
@@ -52,4 +52,4 @@ bool comecaCom(const QString &texto, const QString &prefixo) { return dobra(text
 
 bool mesmoNome(const QString &a, const QString &b) { return dobra(a) == dobra(b); }
 
-} // namespace rh::nomes
+} // namespace rh::buscanomes

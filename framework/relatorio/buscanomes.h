@@ -10,7 +10,7 @@ namespace rh {
 
 class Conexao;
 
-namespace nomes {
+namespace buscanomes {
 
 enum class Fonte { Servidores, Pensionistas };
 
@@ -33,5 +33,5 @@ bool comecaCom(const QString &texto, const QString &prefixo);
 // Whether two names are the same when case and accents do not count.
 bool mesmoNome(const QString &a, const QString &b);
 
-} // namespace nomes
+} // namespace buscanomes
 } // namespace rh

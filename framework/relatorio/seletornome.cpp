@@ -8,10 +8,12 @@
 #include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QCompleter>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -28,6 +30,8 @@ SeletorNome::SeletorNome(QComboBox *cb, Conexao &conexao, bool comTodos, QObject
 {
     m_cb->setEditable(true);
     m_cb->setInsertPolicy(QComboBox::NoInsert);
+    // Name, registration number.
+    m_modelo->setColumnCount(2);
     m_cb->setModel(m_modelo);
     // The list shows what the server found, as it is: no filtering of its own on top
     // (it would hide "JOÃO" when "joao" was typed).
@@ -35,6 +39,18 @@ SeletorNome::SeletorNome(QComboBox *cb, Conexao &conexao, bool comTodos, QObject
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_completer->setMaxVisibleItems(12);
+    // Namesakes are common among thousands of servants: the list shows each one's
+    // registration number beside the name.
+    auto *lista = new QTreeView;
+    lista->setHeaderHidden(true);
+    lista->setRootIsDecorated(false);
+    lista->setUniformRowHeights(true);
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_completer->setPopup(lista);
+    lista->header()->setStretchLastSection(false);
+    lista->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lista->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_cb->setCompleter(m_completer);
     m_pausa.setSingleShot(true);
     m_pausa.setInterval(PAUSA_MS);
@@ -47,7 +63,7 @@ SeletorNome::SeletorNome(QComboBox *cb, Conexao &conexao, bool comTodos, QObject
     reinicia();
 }
 
-void SeletorNome::setFonte(nomes::Fonte fonte)
+void SeletorNome::setFonte(buscanomes::Fonte fonte)
 {
     m_fonte = fonte;
     reinicia();
@@ -63,7 +79,7 @@ void SeletorNome::reinicia()
 void SeletorNome::pesquisa(const QString &texto)
 {
     m_pausa.stop();
-    preenche(nomes::busca(m_con, m_fonte, texto), texto);
+    preenche(buscanomes::busca(m_con, m_fonte, texto), texto);
 }
 
 bool SeletorNome::emDia() const
@@ -93,7 +109,7 @@ void SeletorNome::aposPausa()
     }
 }
 
-void SeletorNome::preenche(const QList<nomes::Nome> &lista, const QString &texto)
+void SeletorNome::preenche(const QList<buscanomes::Nome> &lista, const QString &texto)
 {
     QLineEdit *ed = m_cb->lineEdit();
     const int cursor = ed->cursorPosition();
@@ -105,11 +121,14 @@ void SeletorNome::preenche(const QList<nomes::Nome> &lista, const QString &texto
             auto *item = new QStandardItem(nome);
             item->setData(nummatric, Qt::UserRole);
             item->setEditable(false);
-            m_modelo->appendRow(item);
+            auto *matricula = new QStandardItem(nummatric == -1 ? QString() : QString::number(nummatric));
+            matricula->setEditable(false);
+            matricula->setData(int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+            m_modelo->appendRow({item, matricula});
         };
-        if (m_comTodos && (texto.isEmpty() || nomes::comecaCom(todos(), texto)))
+        if (m_comTodos && (texto.isEmpty() || buscanomes::comecaCom(todos(), texto)))
             linha(-1, todos());
-        for (const nomes::Nome &n : lista)
+        for (const buscanomes::Nome &n : lista)
             linha(n.nummatric, n.nome);
         int escolha = -1;
         for (int r = 0; r < m_modelo->rowCount() && escolha < 0; ++r) {
@@ -124,13 +143,13 @@ void SeletorNome::preenche(const QList<nomes::Nome> &lista, const QString &texto
     m_pesquisado = texto;
 }
 
-nomes::Nome SeletorNome::nomeDaLinha(int linha) const
+buscanomes::Nome SeletorNome::nomeDaLinha(int linha) const
 {
     const QStandardItem *item = m_modelo->item(linha);
     return {item->data(Qt::UserRole).toInt(), item->text()};
 }
 
-std::optional<nomes::Nome> SeletorNome::escolhido()
+std::optional<buscanomes::Nome> SeletorNome::escolhido()
 {
     auto escolhe = [this](int linha) {
         const QSignalBlocker bloqueio(m_cb);
@@ -161,7 +180,7 @@ std::optional<nomes::Nome> SeletorNome::escolhido()
         if (nomeDaLinha(r).nummatric == -1 && m_comTodos)
             continue;
         achados << r;
-        if (igual < 0 && nomes::mesmoNome(m_modelo->item(r)->text(), texto))
+        if (igual < 0 && buscanomes::mesmoNome(m_modelo->item(r)->text(), texto))
             igual = r;
     }
     if (igual < 0 && achados.size() == 1)

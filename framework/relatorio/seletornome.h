@@ -29,9 +29,9 @@ public:
 
     QComboBox *combo() const { return m_cb; }
     QCompleter *completer() const { return m_completer; }
-    nomes::Fonte fonte() const { return m_fonte; }
+    buscanomes::Fonte fonte() const { return m_fonte; }
     // Another list (servants or pensioners): the picker starts over.
-    void setFonte(nomes::Fonte fonte);
+    void setFonte(buscanomes::Fonte fonte);
     // Back to the first state: "TODOS OS SERVIDORES" on a range picker, empty otherwise.
     void reinicia();
     // Searches the text now (the pause is skipped) and shows what it found in the list;
@@ -42,19 +42,19 @@ public:
     // The name the user chose: the row highlighted in the open list, the chosen item, the
     // only name found or the one written exactly as the text. None when the text leaves
     // several names possible (the list is then shown to choose from).
-    std::optional<nomes::Nome> escolhido();
+    std::optional<buscanomes::Nome> escolhido();
     void escondeLista();
 
 private:
     void aposPausa();
-    void preenche(const QList<nomes::Nome> &lista, const QString &texto);
-    nomes::Nome nomeDaLinha(int linha) const;
+    void preenche(const QList<buscanomes::Nome> &lista, const QString &texto);
+    buscanomes::Nome nomeDaLinha(int linha) const;
     bool emDia() const;
 
     QComboBox *m_cb;
     Conexao &m_con;
     bool m_comTodos;
-    nomes::Fonte m_fonte = nomes::Fonte::Servidores;
+    buscanomes::Fonte m_fonte = buscanomes::Fonte::Servidores;
     QStandardItemModel *m_modelo;
     QCompleter *m_completer;
     QTimer m_pausa;

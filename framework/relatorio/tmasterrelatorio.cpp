@@ -252,7 +252,7 @@ void TMasterRelatorio::primeiraExibicao()
     dm.abreLista(dm.QrySituacaoServidores);
     usaLista(cbUnidade, dm.QryUnidades, QStringLiteral("SIGLA"));
     usaLista(cbSituacao, dm.QrySituacaoServidores, QStringLiteral("DESCRICAO"));
-    usaListasDeNomes(m_pensionistas ? nomes::Fonte::Pensionistas : nomes::Fonte::Servidores);
+    usaListasDeNomes(m_pensionistas ? buscanomes::Fonte::Pensionistas : buscanomes::Fonte::Servidores);
     // 4
     sqlORIG = relatorio::comPlaceholders(Query.sql());
     // 5. Only profile "A" chooses the campus; the others always get their own.
@@ -275,7 +275,7 @@ void TMasterRelatorio::primeiraExibicao()
         sel->completer()->popup()->installEventFilter(this);
 }
 
-void TMasterRelatorio::usaListasDeNomes(nomes::Fonte fonte)
+void TMasterRelatorio::usaListasDeNomes(buscanomes::Fonte fonte)
 {
     // Both range ends back at "TODOS OS SERVIDORES"; the names searched from now on
     // are the servants' or the pensioners'.
@@ -309,14 +309,14 @@ void TMasterRelatorio::cbCategoriaChange()
     m_pensionistas = pens;
     cbSituacao->setVisible(!pens);
     cbSituacaoPens->setVisible(pens);
-    usaListasDeNomes(pens ? nomes::Fonte::Pensionistas : nomes::Fonte::Servidores);
+    usaListasDeNomes(pens ? buscanomes::Fonte::Pensionistas : buscanomes::Fonte::Servidores);
 }
 
 void TMasterRelatorio::acrescentaNome()
 {
     // What is typed is searched now (no waiting for the pause); a text that leaves
     // several names possible opens the list to choose from and adds nothing.
-    const std::optional<nomes::Nome> escolhido = m_seletorNome->escolhido();
+    const std::optional<buscanomes::Nome> escolhido = m_seletorNome->escolhido();
     if (!escolhido)
         return;
     int linha = grNomes->rowCount() - 1;

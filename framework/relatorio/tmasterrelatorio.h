@@ -123,7 +123,7 @@ protected:
 
 private:
     bool tecla(QKeyEvent *e);
-    void usaListasDeNomes(nomes::Fonte fonte);
+    void usaListasDeNomes(buscanomes::Fonte fonte);
     SeletorNome *seletorDe(const QObject *o) const;
     void fechaJanela();
     static int linhaDe(const DataSet &ds, const QString &campo, const QVariant &valor);

@@ -20,15 +20,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("fonte");
         QTest::addColumn<QString>("indice");
-        QTest::newRow("servants") << int(nomes::Fonte::Servidores) << QStringLiteral("zent_usuarios_nome_busca");
-        QTest::newRow("pensioners") << int(nomes::Fonte::Pensionistas)
+        QTest::newRow("servants") << int(buscanomes::Fonte::Servidores) << QStringLiteral("zent_usuarios_nome_busca");
+        QTest::newRow("pensioners") << int(buscanomes::Fonte::Pensionistas)
                                     << QStringLiteral("rech_pensionistas_nome_busca");
     }
     void searchIsServedByTheNameIndex()
     {
         QFETCH(int, fonte);
         QFETCH(QString, indice);
-        QString sql = nomes::sqlBusca(nomes::Fonte(fonte));
+        QString sql = buscanomes::sqlBusca(buscanomes::Fonte(fonte));
         sql.replace(QStringLiteral(":PREFIXO"), QStringLiteral("$1"));
         QSqlDatabase db = rhtest::database();
         QSqlQuery q(db);
@@ -69,7 +69,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, texto);
         QFETCH(QString, prefixo);
-        QTEST(nomes::comecaCom(texto, prefixo), "comeca");
+        QTEST(buscanomes::comecaCom(texto, prefixo), "comeca");
     }
 };
 

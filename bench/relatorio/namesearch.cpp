@@ -89,6 +89,10 @@ int roda()
     rh::Conexao &c = dm.conexao();
     const int servidores = c.valor(S("SELECT count(*) FROM RECH_VW_SERVIDORES")).toInt();
 
+    // Qt's one-time set-up of widgets (styles, fonts) is not the window's: a window is
+    // built and dropped once before measuring.
+    std::make_unique<TFormBench>().reset();
+
     // First show of a report window: nothing of the names is read.
     long antes = rssKb();
     QElapsedTimer t;

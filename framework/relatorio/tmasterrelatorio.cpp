@@ -8,9 +8,12 @@
 #include "data/tdm.h"
 #include "framework/export/tfexport.h"
 #include "framework/janelas.h"
+#include "framework/relatorio/seletornome.h"
 #include "platform/dialogs/dialogos.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,15 +59,9 @@ QDate dataDe(QLineEdit *ed, const QString &nome)
 } // namespace
 
 TMasterRelatorio::TMasterRelatorio(QWidget *parent)
-    : TMaster(parent), Query(TDM::instancia().conexao(), this),
-      qryPensionistasOrd(TDM::instancia().conexao(), this), qryPensionistasDesc(TDM::instancia().conexao(), this)
+    : TMaster(parent), Query(TDM::instancia().conexao(), this)
 {
     Query.setObjectName(QStringLiteral("Query"));
-    qryPensionistasOrd.setObjectName(QStringLiteral("qryPensionistasOrd"));
-    qryPensionistasDesc.setObjectName(QStringLiteral("qryPensionistasDesc"));
-    qryPensionistasOrd.setSql(QStringLiteral(
-        "SELECT NUMMATRIC, NOME FROM (SELECT 0 AS ORDEM, -1 AS NUMMATRIC, 'TODOS OS SERVIDORES' AS NOME "
-        "UNION ALL SELECT 1, NUMMATRIC, NOME FROM RECH_PENSIONISTAS) S ORDER BY ORDEM, NOME, NUMMATRIC"));
     setModal(true);
     setMinimumWidth(680);
 
@@ -165,6 +162,10 @@ TMasterRelatorio::TMasterRelatorio(QWidget *parent)
     gi->addWidget(btnExcluirTodos, 0, 4);
     gi->addWidget(grNomes, 1, 0, 1, 5);
     gi->setColumnStretch(1, 1);
+    // The pickers read names only when the user types: opening the window reads none.
+    m_seletorDe = new SeletorNome(cbNomeDe, TDM::instancia().conexao(), true, this);
+    m_seletorAte = new SeletorNome(cbNomeAte, TDM::instancia().conexao(), true, this);
+    m_seletorNome = new SeletorNome(cbNome, TDM::instancia().conexao(), false, this);
     pcNomes->addTab(tsFaixa, QStringLiteral("&Faixa"));
     pcNomes->addTab(tsIndividual, QStringLiteral("&Individual"));
     vn->addWidget(pcNomes);
@@ -239,7 +240,7 @@ void TMasterRelatorio::primeiraExibicao()
     }
     // The shared lists not read yet go in one flight.
     std::vector<Pedido> pedidos;
-    for (const DataSet *ds : {&dm.QryUnidades, &dm.QrySituacaoServidores, &dm.qryServidoresOrd}) {
+    for (const DataSet *ds : {&dm.QryUnidades, &dm.QrySituacaoServidores}) {
         if (ds->isOpen())
             continue;
         for (Pedido &p : ds->pedidosDeAbertura())
@@ -250,11 +251,9 @@ void TMasterRelatorio::primeiraExibicao()
         dm.QryUnidades.open();
     // 3
     dm.abreLista(dm.QrySituacaoServidores);
-    dm.abreLista(dm.qryServidoresOrd);
-    dm.abreLista(dm.QryServidoresDesc);
     usaLista(cbUnidade, dm.QryUnidades, QStringLiteral("SIGLA"));
     usaLista(cbSituacao, dm.QrySituacaoServidores, QStringLiteral("DESCRICAO"));
-    usaListasDeNomes(dm.qryServidoresOrd, dm.QryServidoresDesc);
+    usaListasDeNomes(m_pensionistas ? buscanomes::Fonte::Pensionistas : buscanomes::Fonte::Servidores);
     // 4
     sqlORIG = relatorio::comPlaceholders(Query.sql());
     // 5. Only profile "A" chooses the campus; the others always get their own.
@@ -272,42 +271,54 @@ void TMasterRelatorio::primeiraExibicao()
     const auto filhos = findChildren<QWidget *>();
     for (QWidget *w : filhos)
         w->installEventFilter(this);
+    // The open list of a picker has the keyboard: the window's keys are seen there too.
+    for (SeletorNome *sel : {m_seletorDe, m_seletorAte, m_seletorNome})
+        sel->completer()->popup()->installEventFilter(this);
 }
 
-void TMasterRelatorio::usaListasDeNomes(DataSet &ord, DataSet &desc)
+void TMasterRelatorio::usaListasDeNomes(buscanomes::Fonte fonte)
 {
-    usaLista(cbNomeDe, ord, QStringLiteral("NOME"));
-    usaLista(cbNomeAte, desc, QStringLiteral("NOME"));
-    usaLista(cbNome, ord, QStringLiteral("NOME"));
-    // Both range ends back at "TODOS OS SERVIDORES".
-    cbNomeDe->setCurrentIndex(linhaDe(ord, QStringLiteral("NUMMATRIC"), -1));
-    cbNomeAte->setCurrentIndex(linhaDe(desc, QStringLiteral("NUMMATRIC"), -1));
+    // Both range ends back at "TODOS OS SERVIDORES"; the names searched from now on
+    // are the servants' or the pensioners'.
+    for (SeletorNome *sel : {m_seletorDe, m_seletorAte, m_seletorNome})
+        sel->setFonte(fonte);
+}
+
+SeletorNome *TMasterRelatorio::seletorDe(const QObject *o) const
+{
+    for (SeletorNome *sel : {m_seletorDe, m_seletorAte, m_seletorNome}) {
+        if (o == sel->combo() || o == sel->completer()->popup())
+            return sel;
+    }
+    return nullptr;
+}
+
+void TMasterRelatorio::pesquisaNomes(QComboBox *cb, const QString &prefixo)
+{
+    SeletorNome *sel = seletorDe(cb);
+    if (!sel)
+        return;
+    cb->setEditText(prefixo);
+    sel->pesquisa(prefixo);
 }
 
 void TMasterRelatorio::cbCategoriaChange()
 {
     const bool pens = cbCategoria->currentText() == QString::fromUtf8(relatorio::PENSIONISTA);
-    if (pens == m_pensionistas && cbNomeDe->model() != nullptr && cbNomeDe->count() > 0)
+    if (pens == m_pensionistas)
         return;
     m_pensionistas = pens;
     cbSituacao->setVisible(!pens);
     cbSituacaoPens->setVisible(pens);
-    if (pens) {
-        if (!qryPensionistasOrd.isOpen())
-            qryPensionistasOrd.open();
-        if (!qryPensionistasDesc.isOpen())
-            qryPensionistasDesc.abreComoCopia(qryPensionistasOrd, true, 1);
-        usaListasDeNomes(qryPensionistasOrd, qryPensionistasDesc);
-    } else if (TDM::instancia().qryServidoresOrd.isOpen()) {
-        usaListasDeNomes(TDM::instancia().qryServidoresOrd, TDM::instancia().QryServidoresDesc);
-    }
+    usaListasDeNomes(pens ? buscanomes::Fonte::Pensionistas : buscanomes::Fonte::Servidores);
 }
 
 void TMasterRelatorio::acrescentaNome()
 {
-    const auto *lista = qobject_cast<const DataSet *>(cbNome->model());
-    const int r = cbNome->currentIndex();
-    if (!lista || r < 0)
+    // What is typed is searched now (no waiting for the pause); a text that leaves
+    // several names possible opens the list to choose from and adds nothing.
+    const std::optional<buscanomes::Nome> escolhido = m_seletorNome->escolhido();
+    if (!escolhido)
         return;
     int linha = grNomes->rowCount() - 1;
     const QTableWidgetItem *primeiro = grNomes->item(0, 1);
@@ -317,8 +328,8 @@ void TMasterRelatorio::acrescentaNome()
         linha = grNomes->rowCount();
         grNomes->insertRow(linha);
     }
-    grNomes->setItem(linha, 0, new QTableWidgetItem(lista->value(r, QStringLiteral("NUMMATRIC")).toString()));
-    grNomes->setItem(linha, 1, new QTableWidgetItem(lista->value(r, QStringLiteral("NOME")).toString()));
+    grNomes->setItem(linha, 0, new QTableWidgetItem(QString::number(escolhido->nummatric)));
+    grNomes->setItem(linha, 1, new QTableWidgetItem(escolhido->nome));
     grNomes->setCurrentCell(linha, 1);
 }
 
@@ -568,6 +579,8 @@ bool TMasterRelatorio::tecla(QKeyEvent *e)
     if (e->modifiers() != Qt::NoModifier && e->modifiers() != Qt::KeypadModifier)
         return false;
     if (k == Qt::Key_F8 || k == Qt::Key_F9 || k == Qt::Key_F10) {
+        for (SeletorNome *sel : {m_seletorDe, m_seletorAte})
+            sel->escondeLista();
         if (pcNomes->currentWidget() == tsFaixa) {
             pcNomes->setCurrentWidget(tsIndividual);
             cbNome->setFocus();
@@ -591,7 +604,8 @@ bool TMasterRelatorio::eventFilter(QObject *o, QEvent *e)
         auto *k = static_cast<QKeyEvent *>(e);
         if (tecla(k))
             return true;
-        if (o == cbNome && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        const bool nome = o == cbNome || o == m_seletorNome->completer()->popup();
+        if (nome && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             protege([this] { acrescentaNome(); });
             return true;
         }
@@ -612,8 +626,6 @@ void TMasterRelatorio::fechaJanela()
         return;
     m_fechado = true;
     Query.close();
-    qryPensionistasOrd.close();
-    qryPensionistasDesc.close();
     sqlORIG.clear();
     OrderBy.clear();
     Where.clear();

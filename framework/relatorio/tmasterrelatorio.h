@@ -17,6 +17,7 @@
 // prepare Where, OrderBy or ColunaNome before the statement is built overrides
 // BtnImprimirClick and calls this class's at the end.
 #include "data/dataset.h"
+#include "framework/relatorio/buscanomes.h"
 #include "framework/relatorio/montasqlrelatorio.h"
 #include "framework/tmaster.h"
 #include "platform/report/report.h"
@@ -37,6 +38,7 @@ class QToolButton;
 namespace rh {
 
 class CursorLinhas;
+class SeletorNome;
 
 class TMasterRelatorio : public TMaster
 {
@@ -55,8 +57,6 @@ public:
     int roda();
 
     DataSet Query;
-    DataSet qryPensionistasOrd;
-    DataSet qryPensionistasDesc;
 
     QString sqlORIG;
     QString OrderBy;
@@ -114,6 +114,9 @@ public:
     void acrescentaNome();
     void excluiNome();
     void excluiTodosNomes();
+    // Shows in a name picker the names that begin with a text, searched now rather than
+    // after the typing pause (what the picker does when the user types the text).
+    void pesquisaNomes(QComboBox *cb, const QString &prefixo);
     // The filter as the controls hold it.
     FiltroRelatorio filtro() const;
     // Registration numbers and names of the grid rows that hold a name.
@@ -132,7 +135,8 @@ protected:
 
 private:
     bool tecla(QKeyEvent *e);
-    void usaListasDeNomes(DataSet &ord, DataSet &desc);
+    void usaListasDeNomes(buscanomes::Fonte fonte);
+    SeletorNome *seletorDe(const QObject *o) const;
     void fechaJanela();
     static int linhaDe(const DataSet &ds, const QString &campo, const QVariant &valor);
 
@@ -142,6 +146,9 @@ private:
     QWidget *m_extras;
     CursorLinhas *m_cursor = nullptr; // the rows being printed, while streamed
     bool m_emFluxo = false;
+    SeletorNome *m_seletorDe;
+    SeletorNome *m_seletorAte;
+    SeletorNome *m_seletorNome;
     bool m_pensionistas = false;
     bool m_fechado = false;
 };

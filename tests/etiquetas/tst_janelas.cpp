@@ -208,7 +208,7 @@ private Q_SLOTS:
         preparaCampus(w);
         w.pcNomes->setCurrentWidget(w.tsIndividual);
         for (const QString &n : {S("ANA JANEIRO"), S("BRUNO MARCO"), S("CARLA ABRIL")}) {
-            w.cbNome->setCurrentIndex(w.cbNome->findText(n));
+            w.pesquisaNomes(w.cbNome, n);
             w.btnAcrescentar->click();
         }
         QCOMPARE(w.grNomes->rowCount(), 3);

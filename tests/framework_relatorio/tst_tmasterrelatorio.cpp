@@ -3,15 +3,19 @@
 #include "data/tdm.h"
 #include "framework/export/tfexport.h"
 #include "framework/janelas.h"
+#include "framework/relatorio/seletornome.h"
 #include "framework/relatorio/tmasterrelatorio.h"
 #include "platform/dialogs/dialogos.h"
 #include "support/testdb.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -46,6 +50,14 @@ public:
 };
 
 int indiceDe(const QComboBox *cb, const QString &texto) { return cb->findText(texto, Qt::MatchExactly); }
+
+QStringList itens(const QComboBox *cb)
+{
+    QStringList r;
+    for (int i = 0; i < cb->count(); ++i)
+        r << cb->itemText(i);
+    return r;
+}
 
 } // namespace
 
@@ -201,6 +213,10 @@ private Q_SLOTS:
                                       << S("BRUNO COSTA") << S("D'ÁVILA SOUZA")
                                       << QStringList{S("BRUNO COSTA"), S("CARLA 50% NUNES"),
                                                      S("CARLA 500 NUNES"), S("D'ÁVILA SOUZA")};
+        QTest::newRow("typed texts as bounds") << T << S("Ambos") << S("TODAS AS UNIDADES") << QString() << S("b")
+                                               << S("d")
+                                               << QStringList{S("BRUNO COSTA"), S("CARLA 50% NUNES"),
+                                                              S("CARLA 500 NUNES")};
     }
     void filtersRunAgainstTheDatabase()
     {
@@ -217,16 +233,18 @@ private Q_SLOTS:
         w.cbUnidade->setCurrentIndex(indiceDe(w.cbUnidade, unidade));
         if (!admissaoDe.isEmpty())
             w.edAdmissaoDe->setText(admissaoDe);
-        w.cbNomeDe->setCurrentIndex(indiceDe(w.cbNomeDe, de));
-        w.cbNomeAte->setCurrentIndex(indiceDe(w.cbNomeAte, ate));
+        // A name found by its text is the chosen item; a text that is no name is a bound as typed.
+        w.pesquisaNomes(w.cbNomeDe, de);
+        w.pesquisaNomes(w.cbNomeAte, ate);
         QCOMPARE(w.cbNomeDe->currentText(), de);
         QCOMPARE(w.cbNomeAte->currentText(), ate);
         QTEST(imprime(w), "esperados");
         QVERIFY(dialogos->mensagens.isEmpty());
     }
 
-    // On a campus link: the shared lists the window shows (campuses, situations and
-    // names) are read in one wait for the server, the first time.
+    // On a campus link: the shared lists the window shows (campuses and situations)
+    // are read in one wait for the server, the first time; no name is read before the
+    // user types one.
     void firstShowReadsItsListsInOneFlight()
     {
         QVERIFY(!dm->qryServidoresOrd.isOpen());
@@ -234,7 +252,11 @@ private Q_SLOTS:
         TFormRelTeste w;
         w.primeiraExibicao();
         QCOMPARE(dm->conexao().idas() - idas, 1);
-        QVERIFY(w.cbNomeDe->count() > 1);
+        QVERIFY(!dm->qryServidoresOrd.isOpen());
+        QVERIFY(!dm->QryServidoresDesc.isOpen());
+        QCOMPARE(itens(w.cbNomeDe), QStringList{S("TODOS OS SERVIDORES")});
+        QCOMPARE(itens(w.cbNomeAte), QStringList{S("TODOS OS SERVIDORES")});
+        QCOMPARE(w.cbNome->count(), 0);
         QVERIFY(w.cbSituacao->count() > 1);
         QVERIFY(w.cbUnidade->count() > 1);
     }
@@ -276,7 +298,7 @@ private Q_SLOTS:
         w.primeiraExibicao();
         // F8 on the range page switches to the list of names and adds the picker's name.
         for (const QString &n : {S("D'ÁVILA SOUZA"), S("CARLA 50% NUNES")}) {
-            w.cbNome->setCurrentIndex(indiceDe(w.cbNome, n));
+            w.pesquisaNomes(w.cbNome, n);
             QTest::keyClick(w.pcNomes->currentWidget() == w.tsFaixa ? static_cast<QWidget *>(w.cbNomeDe) : w.cbNome,
                             Qt::Key_F8);
         }
@@ -286,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(w.grNomes->item(1, 1)->text(), S("CARLA 50% NUNES"));
         QCOMPARE(imprime(w), (QStringList{S("CARLA 50% NUNES"), S("D'ÁVILA SOUZA")}));
         // Enter in the picker adds too; F9 removes the selected row; F10 clears.
-        w.cbNome->setCurrentIndex(indiceDe(w.cbNome, S("ZECA DIAS")));
+        w.pesquisaNomes(w.cbNome, S("ZECA DIAS"));
         QTest::keyClick(w.cbNome, Qt::Key_Return);
         QCOMPARE(w.grNomes->rowCount(), 3);
         w.grNomes->setCurrentCell(0, 1);
@@ -307,6 +329,171 @@ private Q_SLOTS:
         QCOMPARE(dialogos->mensagens.first().tipo, TipoMensagem::Informacao);
         QVERIFY(dialogos->visualizados.isEmpty());
         w.hide();
+    }
+
+    // What a search offers: the names that begin with the text, case and accents aside;
+    // the text is taken as written (quotes, "%" and "_" are characters, not wildcards).
+    void searchOffersNamesBeginningWithTheText_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::newRow("lower case") << S("carla 5") << QStringList{S("CARLA 50% NUNES"), S("CARLA 500 NUNES")};
+        QTest::newRow("percent is a character") << S("CARLA 50%") << QStringList{S("CARLA 50% NUNES")};
+        QTest::newRow("underscore is a character") << S("CARLA 50_") << QStringList{};
+        QTest::newRow("percent alone") << S("%") << QStringList{};
+        QTest::newRow("underscore alone") << S("_") << QStringList{};
+        QTest::newRow("quote and accent") << S("D'ÁVILA") << QStringList{S("D'ÁVILA SOUZA")};
+        QTest::newRow("lower case without the accent") << S("d'avila s") << QStringList{S("D'ÁVILA SOUZA")};
+        QTest::newRow("quote trick") << S("' OR '1'='1") << QStringList{};
+        QTest::newRow("backslash") << S("\\") << QStringList{};
+        QTest::newRow("begins, not contains") << S("NUNES") << QStringList{};
+        QTest::newRow("longer than any name") << QString(60, u'A') << QStringList{};
+        QTest::newRow("empty") << QString() << QStringList{};
+        // Every servant is offered, as the whole list offered them (situation F too).
+        QTest::newRow("situation F") << S("eduardo") << QStringList{S("EDUARDO FORA")};
+    }
+    void searchOffersNamesBeginningWithTheText()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QStringList, esperados);
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        w.pesquisaNomes(w.cbNome, texto);
+        QCOMPARE(itens(w.cbNome), esperados);
+        QCOMPARE(w.cbNome->currentText(), texto);
+        // The range pickers offer the same names; "TODOS OS SERVIDORES" while the text is empty.
+        w.pesquisaNomes(w.cbNomeDe, texto);
+        QCOMPARE(itens(w.cbNomeDe), texto.isEmpty() ? QStringList{S("TODOS OS SERVIDORES")} : esperados);
+        QCOMPARE(w.cbNomeDe->currentText(), texto);
+    }
+
+    void searchIsLimitedAndInNameOrder()
+    {
+        // Sixty names that begin alike, written in reverse order.
+        rhtest::exec(S("INSERT INTO ZENT_USUARIOS (CODUSUARIO, NUMMATRIC, NOME) SELECT 900 + i, 9000 + i, "
+                       "'LIMITE ' || lpad(i::text, 2, '0') FROM generate_series(60, 1, -1) i"));
+        rhtest::exec(S("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, SITUACAO, CODUNIDADE) "
+                       "SELECT 900 + i, 'A', 1 FROM generate_series(1, 60) i"));
+        const auto limpa = qScopeGuard([] {
+            rhtest::exec(S("DELETE FROM ZENT_SERVIDORES WHERE CODSERVIDOR BETWEEN 901 AND 960"));
+            rhtest::exec(S("DELETE FROM ZENT_USUARIOS WHERE CODUSUARIO BETWEEN 901 AND 960"));
+        });
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        QStringList primeiros;
+        for (int i = 1; i <= 50; ++i)
+            primeiros << S("LIMITE %1").arg(i, 2, 10, QLatin1Char('0'));
+        w.pesquisaNomes(w.cbNome, S("limite"));
+        QCOMPARE(itens(w.cbNome), primeiros);
+        w.pesquisaNomes(w.cbNomeAte, S("LIM"));
+        QCOMPARE(itens(w.cbNomeAte), primeiros);
+        // Further letters reach the rest.
+        w.pesquisaNomes(w.cbNome, S("limite 6"));
+        QCOMPARE(itens(w.cbNome), QStringList{S("LIMITE 60")});
+        // The chosen name keeps its registration number.
+        w.pesquisaNomes(w.cbNome, S("LIMITE 07"));
+        w.acrescentaNome();
+        QCOMPARE(w.grNomes->item(0, 0)->text(), S("9007"));
+        QCOMPARE(w.grNomes->item(0, 1)->text(), S("LIMITE 07"));
+        // "TODOS OS SERVIDORES" is offered again as soon as the text begins it.
+        w.pesquisaNomes(w.cbNomeAte, S("to"));
+        QCOMPARE(itens(w.cbNomeAte), QStringList{S("TODOS OS SERVIDORES")});
+    }
+
+    // As a user does it: nothing is asked while typing; after the pause one search opens
+    // the list; a text that several names begin with adds nothing until one is picked;
+    // Enter on a picked row adds it; Enter on a text only one name begins with adds that
+    // name at once, without waiting for the pause.
+    void typingSearchesAfterAPause()
+    {
+        TFormRelTeste w;
+        w.show();
+        w.primeiraExibicao();
+        w.pcNomes->setCurrentWidget(w.tsIndividual);
+        w.activateWindow();
+        w.cbNome->setFocus();
+        QAbstractItemView *lista = w.cbNome->completer()->popup();
+        const int idas = dm->conexao().idas();
+        QTest::keyClicks(w.cbNome, S("carla"));
+        QCOMPARE(dm->conexao().idas(), idas);
+        QCOMPARE(w.cbNome->count(), 0);
+        QTRY_COMPARE(itens(w.cbNome), (QStringList{S("CARLA 50% NUNES"), S("CARLA 500 NUNES")}));
+        QCOMPARE(dm->conexao().idas() - idas, 1);
+        QCOMPARE(w.cbNome->currentText(), S("carla"));
+        QTRY_VERIFY(lista->isVisible());
+        QTest::keyClick(lista, Qt::Key_F8);
+        QVERIFY(!w.grNomes->item(0, 1) || w.grNomes->item(0, 1)->text().isEmpty());
+        QVERIFY(lista->isVisible());
+        QTest::keyClick(lista, Qt::Key_Down);
+        QVERIFY(lista->selectionModel()->hasSelection());
+        const QString marcado = lista->selectionModel()->selectedIndexes().first().data().toString();
+        QTest::keyClick(lista, Qt::Key_Return);
+        QVERIFY(!lista->isVisible());
+        QCOMPARE(w.grNomes->item(0, 1)->text(), marcado);
+        QCOMPARE(w.grNomes->item(0, 0)->text(), marcado == S("CARLA 500 NUNES") ? S("1007") : S("1004"));
+
+        w.cbNome->lineEdit()->selectAll();
+        QTest::keyClick(w.cbNome, Qt::Key_Backspace);
+        const int antes = dm->conexao().idas();
+        QTest::keyClicks(w.cbNome, S("ze"));
+        QTest::keyClick(w.cbNome, Qt::Key_Return);
+        QCOMPARE(dm->conexao().idas() - antes, 1);
+        QCOMPARE(w.grNomes->rowCount(), 2);
+        QCOMPARE(w.grNomes->item(1, 0)->text(), S("1005"));
+        QCOMPARE(w.grNomes->item(1, 1)->text(), S("ZECA DIAS"));
+        // The pause that typing started asks nothing more.
+        QTest::qWait(2 * SeletorNome::PAUSA_MS);
+        QCOMPARE(dm->conexao().idas() - antes, 1);
+        w.hide();
+    }
+
+    // The pickers offer every servant, as the whole-name list did; what a restricted
+    // profile prints stays on its own campus, whichever name it picked.
+    void restrictedProfilesPrintOnlyTheirCampus_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        for (const char *p : {"U", "C", "G", "D"})
+            QTest::newRow(p) << S(p);
+    }
+    void restrictedProfilesPrintOnlyTheirCampus()
+    {
+        QFETCH(QString, perfil);
+        sessao().Perfil = perfil;
+        sessao().CodUnidade = 1;
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        const QString outro = S("D'ÁVILA SOUZA"); // campus 2
+        w.pesquisaNomes(w.cbNomeDe, outro);
+        w.pesquisaNomes(w.cbNomeAte, outro);
+        QCOMPARE(w.cbNomeDe->currentText(), outro);
+        w.btnImprimir->click();
+        QCOMPARE(dialogos->textos(), QStringList{S("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES")});
+        QVERIFY(w.memoSql->toPlainText().contains(S("AND CODUNIDADE=1")));
+        dialogos->limpa();
+        w.pcNomes->setCurrentWidget(w.tsIndividual);
+        w.pesquisaNomes(w.cbNome, outro);
+        w.acrescentaNome();
+        w.pesquisaNomes(w.cbNome, S("ANA LIMA"));
+        w.acrescentaNome();
+        QCOMPARE(w.grNomes->rowCount(), 2);
+        QCOMPARE(imprime(w), QStringList{S("ANA LIMA")});
+    }
+
+    // The session was lost (server restart, network) while the window stood open: the
+    // next search finds the names on a new session, with no error shown.
+    void searchAfterTheSessionWasLost()
+    {
+        TFormRelTeste w;
+        w.primeiraExibicao();
+        QSqlDatabase observador = rhtest::database(S("observador"));
+        const int pid = dm->conexao().valor(S("SELECT pg_backend_pid()")).toInt();
+        rhtest::exec(S("SELECT pg_terminate_backend(%1)").arg(pid), observador);
+        QTRY_COMPARE(rhtest::scalar(S("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid), observador)
+                         .toInt(),
+                     0);
+        w.pesquisaNomes(w.cbNome, S("zeca"));
+        QCOMPARE(itens(w.cbNome), QStringList{S("ZECA DIAS")});
+        QVERIFY(dialogos->mensagens.isEmpty());
     }
 
     void hiddenStatementToggles()
@@ -332,25 +519,43 @@ private Q_SLOTS:
         TFormRelTeste w;
         w.show();
         w.primeiraExibicao();
-        w.cbNomeDe->setCurrentIndex(2);
+        w.pesquisaNomes(w.cbNomeDe, S("BRUNO COSTA"));
         w.cbCategoria->setCurrentIndex(indiceDe(w.cbCategoria, S("PENSIONISTA")));
         QVERIFY(w.cbSituacao->isHidden());
         QVERIFY(w.cbSituacaoPens->isVisible());
+        // The range starts over; the pickers search the pensioners, and only them.
         QCOMPARE(w.cbNomeDe->currentText(), S("TODOS OS SERVIDORES"));
-        QCOMPARE(w.cbNomeDe->count(), 3);
-        QCOMPARE(w.cbNomeAte->itemText(1), S("PEDRO PENSIONISTA"));
-        QCOMPARE(w.cbNome->itemText(1), S("MARIA PENSIONISTA"));
+        QCOMPARE(itens(w.cbNomeDe), QStringList{S("TODOS OS SERVIDORES")});
+        w.pesquisaNomes(w.cbNomeAte, S("p"));
+        QCOMPARE(itens(w.cbNomeAte), QStringList{S("PEDRO PENSIONISTA")});
+        w.pesquisaNomes(w.cbNomeAte, S("TODOS OS SERVIDORES"));
+        w.pesquisaNomes(w.cbNome, S("ma"));
+        QCOMPARE(itens(w.cbNome), QStringList{S("MARIA PENSIONISTA")});
+        w.pesquisaNomes(w.cbNome, S("ANA"));
+        QCOMPARE(w.cbNome->count(), 0);
+        w.pesquisaNomes(w.cbNome, S("MARIA PENSIONISTA"));
+        w.acrescentaNome();
+        QCOMPARE(w.grNomes->item(0, 0)->text(), S("2001"));
+        w.excluiTodosNomes();
         w.Where = S("AND NAO_EXISTE = 1"); // ignored with pensioners
         w.edAdmissaoDe->setText(S("01/01/2030"));
         QCOMPARE(imprime(w), (QStringList{S("MARIA PENSIONISTA"), S("PEDRO PENSIONISTA")}));
         QVERIFY(w.memoSql->toPlainText().contains(S("RECH_PENSIONISTAS")));
+        w.pesquisaNomes(w.cbNomeDe, S("pedro"));
+        QCOMPARE(imprime(w), QStringList{S("PEDRO PENSIONISTA")});
+        w.pesquisaNomes(w.cbNomeDe, S("TODOS OS SERVIDORES"));
         w.cbSituacaoPens->setCurrentText(S("Inativo"));
         QCOMPARE(imprime(w), QStringList{S("PEDRO PENSIONISTA")});
         // Back to servants: the servant lists and the situation drop-down return.
         w.cbCategoria->setCurrentIndex(0);
         QVERIFY(w.cbSituacao->isVisible());
         QVERIFY(w.cbSituacaoPens->isHidden());
-        QCOMPARE(w.cbNomeDe->count(), dm->qryServidoresOrd.recordCount());
+        QCOMPARE(w.cbNomeDe->currentText(), S("TODOS OS SERVIDORES"));
+        w.pesquisaNomes(w.cbNome, S("MARIA"));
+        QCOMPARE(w.cbNome->count(), 0);
+        w.pesquisaNomes(w.cbNome, S("ana"));
+        QCOMPARE(itens(w.cbNome), QStringList{S("ANA LIMA")});
+        QVERIFY(!dm->qryServidoresOrd.isOpen());
         w.hide();
     }
 

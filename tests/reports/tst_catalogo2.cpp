@@ -511,11 +511,11 @@ private Q_SLOTS:
         w.primeiraExibicao();
         if (individual) {
             w.pcNomes->setCurrentWidget(w.tsIndividual);
-            w.cbNome->setCurrentIndex(w.cbNome->findText(S("CAIO CRUZ")));
+            w.pesquisaNomes(w.cbNome, S("CAIO CRUZ"));
             w.acrescentaNome();
         } else {
-            w.cbNomeDe->setCurrentIndex(w.cbNomeDe->findText(S("BETO BRAGA")));
-            w.cbNomeAte->setCurrentIndex(w.cbNomeAte->findText(S("DORA DIAS")));
+            w.pesquisaNomes(w.cbNomeDe, S("BETO BRAGA"));
+            w.pesquisaNomes(w.cbNomeAte, S("DORA DIAS"));
         }
         w.edAdmissaoDe->setText(S("01/01/2003"));
         const RenderedDocument doc = imprime(w);

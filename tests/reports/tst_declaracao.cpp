@@ -246,7 +246,7 @@ private Q_SLOTS:
         TFormRelDeclaracao w;
         w.primeiraExibicao();
         w.pcNomes->setCurrentWidget(w.tsIndividual);
-        w.cbNome->setCurrentIndex(w.cbNome->findText(S("ZÉ <B>&{\\PAR} P&D")));
+        w.pesquisaNomes(w.cbNome, S("ZÉ <B>&{\\PAR} P&D"));
         w.acrescentaNome();
         // The placeholder in bold gets a bold value.
         QTextCursor c = w.reDeclaracao->document()->find(S("<nome do servidor>"));

@@ -92,13 +92,12 @@ std::optional<Pedido> Login::pedidoDoUsuario(const QString &matricula)
 std::optional<UsuarioLogin> Login::verificaUsuario(const QString &matricula, const QString &senha)
 {
     // Only digits reach here; a number beyond the column's range matches nobody.
-    bool ok = false;
-    const int numero = matricula.toInt(&ok);
-    if (!ok)
+    const std::optional<Pedido> busca = pedidoDoUsuario(matricula);
+    if (!busca)
         return std::nullopt;
     // The stored digest is read and compared here: the typed password's digest never
     // travels to the server, where a statement log could keep it.
-    const Pedido pedido = *pedidoDoUsuario(matricula);
+    const Pedido &pedido = *busca;
     auto q = m_con.executa(pedido.sql, pedido.params);
     const QByteArray digitado = digest(senha).toLatin1();
     bool achou = false;

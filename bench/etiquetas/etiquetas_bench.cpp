@@ -7,6 +7,7 @@
 //   etiquetas_bench ponto CODUNIDADE N OUT.txt        the time-clock file of N servants of a campus
 //   etiquetas_bench                                   every kind for 2,000 and 20,000, with ratios
 // The server is the one PGHOST/PGPORT/PGUSER/PGDATABASE name. Prints figures only.
+#include "bench/comum.h"
 #include "platform/report/output.h"
 #include "platform/report/rowsource.h"
 #include "reports/arquivoponto.h"
@@ -29,17 +30,6 @@ using namespace rh;
 namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
-
-long picoKb()
-{
-    QFile f(S("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 QString env(const char *n, const char *padrao)
 {
@@ -99,7 +89,7 @@ int etiqueta(const QString &tipo, int n, const QString &saida, bool inteiro)
             return 1;
         }
     }
-    std::printf("%d %.2f %ld %lld\n", paginas, t.elapsed() / 1000.0, picoKb(), qlonglong(QFileInfo(saida).size()));
+    std::printf("%d %.2f %ld %lld\n", paginas, t.elapsed() / 1000.0, rh::bench::picoKb(), qlonglong(QFileInfo(saida).size()));
     return 0;
 }
 
@@ -111,7 +101,7 @@ int ponto(int campus, int n, const QString &saida)
     report::SqlCursorSource linhas(db, S("SELECT * FROM (") + ArquivoPonto::sql() + S(") s LIMIT :n"),
                                    {{S("CODUNIDADE"), campus}, {S("n"), n}});
     const ArquivoPonto::Resultado r = ArquivoPonto::gera(linhas, saida);
-    std::printf("%d %.2f %ld %lld\n", r.servidores, t.elapsed() / 1000.0, picoKb(),
+    std::printf("%d %.2f %ld %lld\n", r.servidores, t.elapsed() / 1000.0, rh::bench::picoKb(),
                 qlonglong(QFileInfo(saida).size()));
     return 0;
 }

@@ -5,6 +5,7 @@
 //   remessa_bench arquivo REMESSA                   writes the batch's remittance file and,
 //       in the same run, psql \copy of the same join to a file; ratio and peak memory.
 // The server is the one PGHOST/PGPORT/PGUSER/PGDATABASE name. Prints figures only.
+#include "bench/comum.h"
 #include "data/conexao.h"
 #include "data/dberro.h"
 #include "exams/arquivoremessa.h"
@@ -33,17 +34,6 @@ QString env(const char *n, const char *padrao)
 {
     const QString v = qEnvironmentVariable(n);
     return v.isEmpty() ? S(padrao) : v;
-}
-
-long picoKb()
-{
-    QFile f(S("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 double mediana(QList<double> v)
@@ -131,7 +121,7 @@ int arquivo(rh::Conexao &con, int remessa)
 {
     rh::ArquivoRemessa escritor(con, {S("54321"), S("VLM"), S("PR")});
     QTemporaryDir dir;
-    const long antes = picoKb();
+    const long antes = rh::bench::picoKb();
     QString copia = rh::ArquivoRemessa::sqlLinhas();
     copia.replace(S(":CODREMESSA"), QString::number(remessa));
     copia.replace(u'\n', u' ');
@@ -171,7 +161,7 @@ int arquivo(rh::Conexao &con, int remessa)
     std::printf("  writer (cursor, counter, CR LF)  %9.1f ms\n", n);
     std::printf("  psql \\copy of the same join      %9.1f ms  (%lld bytes)\n", r, qlonglong(bytesRef));
     std::printf("  ratio                            %9.2f   (goal <= 1.5)\n", r > 0 ? n / r : 0.0);
-    std::printf("  peak memory                      %9ld kB (before writing: %ld kB)\n", picoKb(), antes);
+    std::printf("  peak memory                      %9ld kB (before writing: %ld kB)\n", rh::bench::picoKb(), antes);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 //  - the type-ahead search: server time (EXPLAIN ANALYZE) and time through the
 //    connection, per prefix, against the obvious UPPER(NOME) LIKE 'X%' statement.
 // The server is the one PGHOST/PGPORT/PGUSER/PGDATABASE name. Prints figures only.
+#include "bench/comum.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "framework/relatorio/buscanomes.h"
@@ -25,12 +26,6 @@
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-QString ambiente(const char *nome, const char *padrao)
-{
-    const QString v = qEnvironmentVariable(nome);
-    return v.isEmpty() ? S(padrao) : v;
-}
 
 long rssKb()
 {
@@ -74,11 +69,7 @@ double tempoNoServidor(rh::Conexao &c, const QString &sql, const QString &prefix
 
 int roda()
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(S("QPSQL"), S("bench"));
-    db.setHostName(ambiente("PGHOST", "localhost"));
-    db.setPort(ambiente("PGPORT", "5432").toInt());
-    db.setUserName(ambiente("PGUSER", "postgres"));
-    db.setDatabaseName(ambiente("PGDATABASE", "postgres"));
+    QSqlDatabase db = rh::bench::bancoDoAmbiente(S("bench"));
     if (!db.open()) {
         std::fprintf(stderr, "connection failed: %s\n", qPrintable(db.lastError().text()));
         return 1;

@@ -8,6 +8,7 @@
 //                                        the preview holds)
 //   lotacoes_pdf_bench                   both, with the ratios streamed / whole
 // The server is the one PGHOST/PGPORT/PGUSER/PGDATABASE name. Prints figures only.
+#include "bench/comum.h"
 #include "data/tdm.h"
 #include "platform/report/output.h"
 #include "platform/report/rowsource.h"
@@ -30,17 +31,6 @@ using namespace rh;
 namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
-
-long picoKb()
-{
-    QFile f(S("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 QString env(const char *n, const char *padrao)
 {
@@ -116,7 +106,7 @@ int roda(bool fluxo, const QString &saida)
             return 1;
         }
     }
-    std::printf("%ld %d %.3f %.3f %ld %lld\n", linhas.linhas, paginas, medidaS, t.nsecsElapsed() / 1e9, picoKb(),
+    std::printf("%ld %d %.3f %.3f %ld %lld\n", linhas.linhas, paginas, medidaS, t.nsecsElapsed() / 1e9, rh::bench::picoKb(),
                 qlonglong(QFileInfo(saida).size()));
     return 0;
 }

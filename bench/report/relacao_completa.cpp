@@ -3,6 +3,7 @@
 // cursor on the program's connection (one execution read twice), to a PDF; prints rows, pages, seconds, pages per second and peak memory.
 //   PGDATABASE=... bench_relacao_completa [OUT.pdf]
 // The server is the one PGHOST/PGPORT/PGUSER name. Prints figures only.
+#include "bench/comum.h"
 #include "data/cursor.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
@@ -56,30 +57,9 @@ private:
     rh::report::RowSource &m_origem;
 };
 
-long peakRssKb()
-{
-    QFile f(S("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-QString ambiente(const char *nome, const char *padrao)
-{
-    const QString v = qEnvironmentVariable(nome);
-    return v.isEmpty() ? S(padrao) : v;
-}
-
 int roda(const QString &saida)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(S("QPSQL"), S("bench"));
-    db.setHostName(ambiente("PGHOST", "localhost"));
-    db.setPort(ambiente("PGPORT", "5432").toInt());
-    db.setUserName(ambiente("PGUSER", "postgres"));
-    db.setDatabaseName(ambiente("PGDATABASE", "postgres"));
+    QSqlDatabase db = rh::bench::bancoDoAmbiente(S("bench"));
     if (!db.open()) {
         std::fprintf(stderr, "connection failed: %s\n", qPrintable(db.lastError().text()));
         return 1;
@@ -122,7 +102,7 @@ int roda(const QString &saida)
 
     std::printf("relacao_completa: campus=%d rows=%ld pages=%d layout_s=%.3f total_s=%.3f pages_per_s=%.1f "
                 "peak_rss_mb=%.1f pdf=%s\n",
-                campus, contador.linhas, doc.pageCount(), layoutS, totalS, doc.pageCount() / totalS, peakRssKb() / 1024.0,
+                campus, contador.linhas, doc.pageCount(), layoutS, totalS, doc.pageCount() / totalS, rh::bench::picoKb() / 1024.0,
                 qPrintable(saida));
     return 0;
 }

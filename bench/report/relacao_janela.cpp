@@ -7,6 +7,7 @@
 // of windows that read their rows after printing) instead of streaming the rows.
 // --leitura measures the data path alone: the window's statement read twice.
 // The server is the one PGHOST/PGPORT/PGUSER name. Prints figures only.
+#include "bench/comum.h"
 #include "data/cursor.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
@@ -31,17 +32,6 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-long peakRssKb()
-{
-    QFile f(S("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // Processor time of this process (user + system), less sensitive than the wall time
 // to other work on the machine.
 double cpuS()
@@ -49,12 +39,6 @@ double cpuS()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-QString ambiente(const char *nome, const char *padrao)
-{
-    const QString v = qEnvironmentVariable(nome);
-    return v.isEmpty() ? S(padrao) : v;
 }
 
 // The data path alone: the window's statement read twice (the sizing pass and the
@@ -87,16 +71,12 @@ void soLeitura(rh::Conexao &c, const QString &sql, const QVariantMap &params, bo
         l.fecha();
     }
     std::printf("relacao_janela_leitura rows_read=%ld s=%.3f cpu_s=%.3f peak_rss_mb=%.1f path=%s\n", linhas,
-                double(t.nsecsElapsed()) / 1e9, cpuS() - cpu0, peakRssKb() / 1024.0, inteiro ? "whole" : "streamed");
+                double(t.nsecsElapsed()) / 1e9, cpuS() - cpu0, rh::bench::picoKb() / 1024.0, inteiro ? "whole" : "streamed");
 }
 
 int roda(bool inteiro, bool leitura)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(S("QPSQL"), S("bench"));
-    db.setHostName(ambiente("PGHOST", "localhost"));
-    db.setPort(ambiente("PGPORT", "5432").toInt());
-    db.setUserName(ambiente("PGUSER", "postgres"));
-    db.setDatabaseName(ambiente("PGDATABASE", "postgres"));
+    QSqlDatabase db = rh::bench::bancoDoAmbiente(S("bench"));
     if (!db.open()) {
         std::fprintf(stderr, "connection failed: %s\n", qPrintable(db.lastError().text()));
         return 1;
@@ -134,7 +114,7 @@ int roda(bool inteiro, bool leitura)
         std::fprintf(stderr, "no preview: %s\n", qPrintable(dialogos.ultimaMensagem()));
         return 1;
     }
-    const long picoKb = peakRssKb();
+    const long picoKb = rh::bench::picoKb();
     const int paginas = dialogos.visualizados.last().value<rh::report::RenderedDocument>().pageCount();
     const qlonglong linhas =
         c.valor(S("SELECT count(*) FROM (") + w.Query.sql() + S(") s"), w.Query.params()).toLongLong();

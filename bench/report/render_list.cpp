@@ -1,6 +1,7 @@
 // Renders a list of N servants (generated rows, streamed one at a time) to a
 // PDF with the standard page frame, then prints pages, seconds and peak memory.
 //   bench_report_pdf [ROWS] [OUT.pdf]
+#include "bench/comum.h"
 #include "platform/report/output.h"
 #include "platform/report/report.h"
 
@@ -42,17 +43,6 @@ private:
     int m_n, m_i = 0;
     std::shared_ptr<FieldIndex> m_index;
 };
-
-long peakRssKb()
-{
-    QFile f(S("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 } // namespace
 
@@ -110,6 +100,6 @@ int main(int argc, char **argv)
     }
     const double totalS = t.nsecsElapsed() / 1e9;
     std::printf("rows=%d pages=%d layout_s=%.3f total_s=%.3f pages_per_s=%.1f peak_rss_mb=%.1f\n", rows, doc.pageCount(),
-                layoutS, totalS, doc.pageCount() / totalS, peakRssKb() / 1024.0);
+                layoutS, totalS, doc.pageCount() / totalS, rh::bench::picoKb() / 1024.0);
     return 0;
 }

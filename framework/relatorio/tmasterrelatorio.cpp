@@ -426,23 +426,39 @@ void TMasterRelatorio::BtnImprimirClick(bool exportar)
     Query.open();
     // 13
     if (Query.isEmpty()) {
-        Dialogos::instancia().informacao(QStringLiteral("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES"));
+        avisaSemRegistros();
         return;
     }
     if (exportar) {
         TfExport::exporta(Query, this);
         return;
     }
-    if (!antesDeImprimir())
+    const std::optional<report::Report> rel = relatorioAImprimir();
+    if (!rel)
         return;
+    DataSetSource linhas(Query);
+    mostra(rel->render(linhas));
+}
+
+void TMasterRelatorio::avisaSemRegistros()
+{
+    Dialogos::instancia().informacao(QStringLiteral("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES"));
+}
+
+std::optional<report::Report> TMasterRelatorio::relatorioAImprimir()
+{
+    if (!antesDeImprimir())
+        return std::nullopt;
     ppLabelCategoriaX = cbCategoria->currentText();
     ppLabelSituacaoX = cbSituacao->currentText();
     ppLabelSexoX = cbSexo->currentText();
     if (!ppReport)
-        return;
-    const report::Report rel = ppReport();
-    DataSetSource linhas(Query);
-    const report::RenderedDocument doc = rel.render(linhas);
+        return std::nullopt;
+    return ppReport();
+}
+
+void TMasterRelatorio::mostra(const report::RenderedDocument &doc)
+{
     visualizaRelatorio(doc, tituloRelatorio.isEmpty() ? windowTitle() : tituloRelatorio, this);
 }
 
@@ -510,7 +526,7 @@ void TMasterRelatorio::exportaEmFluxo(const SqlRelatorio &sql)
         CursorLinhas linhas(Query.conexao(), sql.sql, sql.params, 1);
         if (linhas.vazio()) {
             linhas.fecha();
-            Dialogos::instancia().informacao(QStringLiteral("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES"));
+            avisaSemRegistros();
             return;
         }
         campos = camposDe(linhas.colunas(), Query);
@@ -544,29 +560,25 @@ void TMasterRelatorio::imprimeEmFluxo(const SqlRelatorio &sql)
     CursorLinhas linhas(Query.conexao(), sql.sql, sql.params, LOTE_RELATORIO, true);
     if (linhas.vazio()) {
         linhas.fecha();
-        Dialogos::instancia().informacao(QStringLiteral("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES"));
+        avisaSemRegistros();
         return;
     }
-    if (!antesDeImprimir())
-        return;
-    ppLabelCategoriaX = cbCategoria->currentText();
-    ppLabelSituacaoX = cbSituacao->currentText();
-    ppLabelSexoX = cbSexo->currentText();
-    if (!ppReport)
-        return;
     struct Empresta
     {
         TMasterRelatorio *w;
         ~Empresta() { w->m_cursor = nullptr; }
     } empresta{this};
+    // ppReport may read the rows (column sizing) through novasLinhas().
     m_cursor = &linhas;
-    const report::Report rel = ppReport();
+    const std::optional<report::Report> rel = relatorioAImprimir();
+    if (!rel)
+        return;
     linhas.volta();
-    const report::RenderedDocument doc = rel.render(linhas);
+    const report::RenderedDocument doc = rel->render(linhas);
     // Ended before the preview, which waits for the user.
     linhas.fecha();
     m_cursor = nullptr;
-    visualizaRelatorio(doc, tituloRelatorio.isEmpty() ? windowTitle() : tituloRelatorio, this);
+    mostra(doc);
 }
 
 bool TMasterRelatorio::tecla(QKeyEvent *e)

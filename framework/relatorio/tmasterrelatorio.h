@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -140,6 +141,11 @@ private:
     void fechaJanela();
     static int linhaDe(const DataSet &ds, const QString &campo, const QVariant &valor);
 
+    static void avisaSemRegistros();
+    // The report to print after the window's own checks, with the chosen texts in
+    // its labels; none when a check refused or the window prints nothing.
+    std::optional<report::Report> relatorioAImprimir();
+    void mostra(const report::RenderedDocument &doc);
     void imprimeEmFluxo(const SqlRelatorio &sql);
     void exportaEmFluxo(const SqlRelatorio &sql);
 

@@ -74,7 +74,7 @@ std::function<QString()> &TFrmSenha::fonteNomeMaquina()
 
 TFrmSenha::TFrmSenha(const QStringList &argumentos, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_argumentos(argumentos),
-      m_conexao(QStringLiteral("rhdesk_senha"))
+      m_conexao()
 {
     montaTela();
 }

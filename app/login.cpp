@@ -15,37 +15,22 @@
 namespace rh {
 
 namespace {
-int g_conexoesProprias = 0;
-
 QString p(const char *nome) { return QString::fromLatin1(nome); }
 } // namespace
 
-ConexaoPropria::ConexaoPropria(const QString &prefixo) : m_prefixo(prefixo) {}
+ConexaoPropria::ConexaoPropria() = default;
 
-ConexaoPropria::~ConexaoPropria()
-{
-    if (m_nome.isEmpty())
-        return;
-    m_con.reset(); // drops its handle so the connection can be removed
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nome, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_nome);
-}
+ConexaoPropria::~ConexaoPropria() = default;
 
-bool ConexaoPropria::aberta() const { return m_con && m_con->db().isOpen(); }
+bool ConexaoPropria::aberta() const { return m_con && m_con->aberta(); }
 
 Conexao &ConexaoPropria::conexao()
 {
     if (!aberta()) {
-        if (!m_nome.isEmpty()) {
-            m_con.reset();
-            QSqlDatabase::removeDatabase(m_nome);
-        }
-        m_nome = QStringLiteral("%1_%2").arg(m_prefixo).arg(++g_conexoesProprias);
-        QSqlDatabase db = abreConexao(ParametrosConexao::daConfiguracao(), m_nome);
-        m_con = std::make_unique<Conexao>(db);
+        // A session of libpq's own: none of the set-up statements of Qt's driver.
+        auto con = std::make_unique<Conexao>();
+        abreSessao(*con, ParametrosConexao::daConfiguracao());
+        m_con = std::move(con);
     }
     return *m_con;
 }
@@ -165,9 +150,23 @@ bool Login::IniciaUsoAplicacao(int usuario, int aplicacao, const QString &maquin
     const QVariantMap chave = {{p("pCODUSUARIO"), usuario},
                                {p("pCODAPLICACAO"), aplicacao},
                                {p("pNOMEMAQUIMA"), maquinaGravada(maquina)}};
-    auto q = m_con.executa(QStringLiteral("select * from ZENT_AUDITUSOS where CODUSUARIO = :pCODUSUARIO and "
-                                               "CODAPLICACAO = :pCODAPLICACAO and MAQUINA = :pNOMEMAQUIMA"),
-                                chave);
+    const QString leitura = QStringLiteral("select * from ZENT_AUDITUSOS where CODUSUARIO = :pCODUSUARIO and "
+                                           "CODAPLICACAO = :pCODAPLICACAO and MAQUINA = :pNOMEMAQUIMA");
+    const QString insercao = QStringLiteral("INSERT INTO ZENT_AUDITUSOS (CODUSUARIO, CODAPLICACAO, DTINICIOUSO, "
+                                            "MAQUINA) VALUES (:pCODUSUARIO, :pCODAPLICACAO, CURRENT_DATE, "
+                                            ":pNOMEMAQUIMA)");
+    // The usual case, no row left by a run that did not finish, costs one wait: the read
+    // and the insert travel together. The table's key refuses the insert when a row is
+    // there; then nothing of the two is kept and the row is read again and reported.
+    try {
+        auto lote = m_con.executaLote({{leitura, chave}, {insercao, chave}});
+        if (!lote.front().next())
+            return true;
+    } catch (const DbError &e) {
+        if (e.codigo() != QLatin1String("23505"))
+            throw;
+    }
+    auto q = m_con.executa(leitura, chave);
     if (q.next()) {
         const QDateTime inicio = q.value(q.record().indexOf(QStringLiteral("dtiniciouso"))).toDateTime();
         Dialogos::instancia().mensagem(TipoMensagem::Informacao, QStringLiteral("Atenção"),
@@ -181,9 +180,8 @@ bool Login::IniciaUsoAplicacao(int usuario, int aplicacao, const QString &maquin
                                      ":pCODUSUARIO and CODAPLICACAO = :pCODAPLICACAO and MAQUINA = :pNOMEMAQUIMA"),
                       chave);
     } else {
-        m_con.executa(QStringLiteral("INSERT INTO ZENT_AUDITUSOS (CODUSUARIO, CODAPLICACAO, DTINICIOUSO, MAQUINA) "
-                                     "VALUES (:pCODUSUARIO, :pCODAPLICACAO, CURRENT_DATE, :pNOMEMAQUIMA)"),
-                      chave);
+        // Ended by its user in between: written now as the usual case would have.
+        m_con.executa(insercao, chave);
     }
     return true;
 }
@@ -199,7 +197,7 @@ void Login::FinalizaUsoAplicacao(int usuario, int aplicacao, const QString &maqu
 
 void FinalizaUsoAplicacao(int usuario, int aplicacao, const QString &maquina)
 {
-    ConexaoPropria propria(QStringLiteral("rhdesk_finaliza"));
+    ConexaoPropria propria;
     Login(propria.conexao()).FinalizaUsoAplicacao(usuario, aplicacao, maquina);
 }
 

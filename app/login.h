@@ -24,7 +24,7 @@ inline QString ARGUMENTO_LAUNCHER() { return QStringLiteral("//OJGDAP"); }
 class ConexaoPropria
 {
 public:
-    explicit ConexaoPropria(const QString &prefixo);
+    ConexaoPropria();
     ~ConexaoPropria();
     ConexaoPropria(const ConexaoPropria &) = delete;
     ConexaoPropria &operator=(const ConexaoPropria &) = delete;
@@ -34,8 +34,6 @@ public:
     bool aberta() const;
 
 private:
-    QString m_prefixo;
-    QString m_nome;
     std::unique_ptr<Conexao> m_con;
 };
 

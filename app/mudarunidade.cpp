@@ -14,7 +14,7 @@ namespace rh {
 
 TForm_MudarUnidade::TForm_MudarUnidade(int codUnidade, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_conexao(QStringLiteral("rhdesk_mudarunidade"))
+      m_conexao()
 {
     setObjectName(QStringLiteral("Form_MudarUnidade"));
     setWindowTitle(QStringLiteral("Mudar Unidade de Ensino"));

@@ -126,8 +126,52 @@ void TransacaoGuard::rollback()
 
 Conexao::Conexao(QSqlDatabase db) : m_db(db) {}
 
+Conexao::~Conexao()
+{
+    if (m_proprio)
+        PQfinish(m_proprio);
+}
+
+bool Conexao::conecta(const QByteArray &conninfo, QString *erro)
+{
+    pg_conn *c = PQconnectdb(conninfo.constData());
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        if (erro)
+            *erro = c ? semPrefixo(QString::fromUtf8(PQerrorMessage(c))) : QStringLiteral("sem memória");
+        if (c)
+            PQfinish(c);
+        return false;
+    }
+    setDb({});
+    m_conninfo = conninfo;
+    m_proprio = c;
+    return true;
+}
+
+bool Conexao::aberta() const
+{
+    pg_conn *c = sessaoAtual();
+    return c && PQstatus(c) == CONNECTION_OK;
+}
+
+pg_conn *Conexao::sessaoAtual() const { return m_conninfo.isEmpty() ? pg::handle(m_db) : m_proprio; }
+
+void Conexao::fechaSessao()
+{
+    if (m_conninfo.isEmpty()) {
+        m_db.close();
+    } else if (m_proprio) {
+        PQfinish(m_proprio);
+        m_proprio = nullptr;
+    }
+}
+
 void Conexao::setDb(QSqlDatabase db)
 {
+    if (m_proprio)
+        PQfinish(m_proprio);
+    m_proprio = nullptr;
+    m_conninfo.clear();
     m_db = db;
     m_conn = nullptr;
     m_emTransacao = false;
@@ -155,36 +199,47 @@ void Conexao::reconecta(bool preservaTransacao)
     for (int t = 0; t < std::max(1, m_tentativas); ++t) {
         if (t > 0)
             QThread::msleep(static_cast<unsigned long>(m_pausaMs * t));
-        m_db.close();
-        if (m_db.open() && pg::handle(m_db) && PQstatus(pg::handle(m_db)) == CONNECTION_OK) {
+        bool aberta = false;
+        if (!m_conninfo.isEmpty()) {
+            fechaSessao();
+            m_proprio = PQconnectdb(m_conninfo.constData());
+            aberta = m_proprio && PQstatus(m_proprio) == CONNECTION_OK;
+            if (!aberta && m_proprio)
+                detalhe = semPrefixo(QString::fromUtf8(PQerrorMessage(m_proprio)));
+        } else {
+            m_db.close();
+            aberta = m_db.open() && pg::handle(m_db) && PQstatus(pg::handle(m_db)) == CONNECTION_OK;
+            if (!aberta)
+                detalhe = m_db.lastError().databaseText();
+        }
+        if (aberta) {
             if (!preservaTransacao)
                 ++m_geracao;
-            m_conn = pg::handle(m_db);
+            m_conn = sessaoAtual();
             qWarning().noquote() << "rhdesk: conexão com o banco de dados restabelecida";
             for (const auto &f : m_aoReconectar)
                 f();
             return;
         }
-        detalhe = m_db.lastError().databaseText();
     }
     throw DbError::conexaoPerdida(detalhe, QString());
 }
 
 bool Conexao::sessaoPerdida() const
 {
-    pg_conn *c = pg::handle(m_db);
+    pg_conn *c = sessaoAtual();
     // The driver may already have closed what the server dropped.
-    return m_db.isValid() && (!c || PQstatus(c) == CONNECTION_BAD);
+    return (m_db.isValid() || !m_conninfo.isEmpty()) && (!c || PQstatus(c) == CONNECTION_BAD);
 }
 
 pg_conn *Conexao::conn()
 {
-    pg_conn *c = pg::handle(m_db);
+    pg_conn *c = sessaoAtual();
     if (!c || PQstatus(c) == CONNECTION_BAD) {
-        if (!m_db.isValid())
+        if (!m_db.isValid() && m_conninfo.isEmpty())
             throw DbError::conexaoPerdida(QString(), QString());
         reconecta();
-        c = pg::handle(m_db);
+        c = sessaoAtual();
     }
     if (c != m_conn) {
         // A new session: nothing prepared on it yet.
@@ -374,7 +429,7 @@ std::vector<pg::Resultado> Conexao::correUmaVez(pg_conn *c, const std::vector<Pe
         if (PQstatus(c) != CONNECTION_BAD && PQexitPipelineMode(c) != 1) {
             // A session left half-way through a flight is of no further use.
             const QString texto = semPrefixo(QString::fromUtf8(PQerrorMessage(c)));
-            m_db.close();
+            fechaSessao();
             *perdida = true;
             throw DbError::conexaoPerdida(texto, QString());
         }

@@ -51,6 +51,17 @@ class Conexao
 {
 public:
     explicit Conexao(QSqlDatabase db = {});
+    ~Conexao();
+    Conexao(const Conexao &) = delete;
+    Conexao &operator=(const Conexao &) = delete;
+
+    // Opens the session with libpq itself from a connection string: no Qt handle (db() is
+    // not valid) and none of the statements Qt's driver sends when it opens. A lost session
+    // is opened again from the same string. False and the library's text when it fails.
+    bool conecta(const QByteArray &conninfo, QString *erro);
+    // Whether there is a live session (Qt's or our own).
+    bool aberta() const;
+
     // Qt's handle of the session; what this object still holds back (a transaction begun,
     // savepoints) is sent first, so Qt's statements run where ours would.
     QSqlDatabase db() const;
@@ -146,6 +157,10 @@ private:
         QSet<QString> colunas;
     };
     pg_conn *conn();
+    // The session's handle as it is now, without replacing a lost one.
+    pg_conn *sessaoAtual() const;
+    // Drops a session that can no longer be used (it is replaced on the next statement).
+    void fechaSessao();
     // preservaTransacao: the lost session held nothing of the transaction yet (its BEGIN
     // was still to be sent), so the transaction goes on in the new session unchanged.
     void reconecta(bool preservaTransacao = false);
@@ -158,6 +173,9 @@ private:
     void guardaTabela(const QString &nome, pg::Resultado q);
 
     QSqlDatabase m_db;
+    // A session opened by conecta(): its connection string and the handle it owns.
+    QByteArray m_conninfo;
+    pg_conn *m_proprio = nullptr;
     pg_conn *m_conn = nullptr;
     bool m_emTransacao = false;
     int m_contador = 0;

@@ -98,6 +98,78 @@ QString nomeDaAplicacao()
     return QStringLiteral("%1 %2 %3").arg(programa, QCoreApplication::applicationVersion(), maquina).left(60);
 }
 
+namespace {
+
+// The server settings every session of the program carries, sent with the connection
+// request (no extra round trips).
+QString opcoesDaSessao(const ParametrosConexao &p)
+{
+    const QString tz = p.timezone.isEmpty() ? QStringLiteral("America/Sao_Paulo") : p.timezone;
+    QStringList sessao = {
+        QStringLiteral("-c statement_timeout=%1").arg(p.statementTimeout * 1000),
+        QStringLiteral("-c lock_timeout=%1").arg(p.lockTimeout * 1000),
+        QStringLiteral("-c TimeZone=%1").arg(valorDeOpcao(tz)),
+        // Dates are read in ISO form whatever the server's default.
+        QStringLiteral("-c DateStyle=ISO"),
+        // Compiling plans of the wide servant views costs more than it ever saves here.
+        QStringLiteral("-c jit=off"),
+    };
+    return sessao.join(QLatin1Char(' '));
+}
+
+DbError erroDeConexao(const ParametrosConexao &p, const QString &texto)
+{
+    QString mensagem = QStringLiteral("Não foi possível conectar ao banco de dados %1 (usuário %2). "
+                                      "Verifique DB_HOST, DB_PORT, DB_NAME e DB_USER em %3 e a senha no "
+                                      "arquivo de senhas do PostgreSQL (.pgpass).\n\n%4")
+                           .arg(p.descricao(), p.user, Settings::path(), texto.trimmed());
+    const QString pgpass = motivoPgpassIgnorado();
+    if (!pgpass.isEmpty())
+        mensagem += QStringLiteral("\n\n") + pgpass;
+    return DbError(mensagem);
+}
+
+// A value of a libpq connection string, quoted (quotes and backslashes escaped).
+QByteArray aspasLibpq(const QString &v)
+{
+    QString t = v;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return "'" + t.toUtf8() + "'";
+}
+
+} // namespace
+
+QByteArray conninfoDe(const ParametrosConexao &p)
+{
+    QList<QByteArray> partes;
+    auto poe = [&](const char *chave, const QString &valor) {
+        if (!valor.isEmpty())
+            partes << QByteArray(chave) + '=' + aspasLibpq(valor);
+    };
+    if (p.service.isEmpty()) {
+        poe("host", p.host);
+        poe("port", QString::number(p.port));
+        poe("dbname", p.database);
+    } else {
+        poe("service", p.service);
+    }
+    poe("user", p.user);
+    poe("password", p.password);
+    poe("connect_timeout", QString::number(std::max(1, p.connectTimeout)));
+    poe("client_encoding", QStringLiteral("UTF8"));
+    poe("options", opcoesDaSessao(p));
+    poe("application_name", nomeDaAplicacao());
+    return partes.join(' ');
+}
+
+void abreSessao(Conexao &c, const ParametrosConexao &p)
+{
+    QString texto;
+    if (!c.conecta(conninfoDe(p), &texto))
+        throw erroDeConexao(p, texto);
+}
+
 QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
 {
     if (QSqlDatabase::contains(nome))
@@ -107,17 +179,9 @@ QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
         throw DbError(QStringLiteral("O driver %1 do banco de dados não está instalado.").arg(p.driver));
     // Session settings travel with the connection request (no extra round trips), and
     // the application name lets administrators tell the sessions apart.
-    const QString tz = p.timezone.isEmpty() ? QStringLiteral("America/Sao_Paulo") : p.timezone;
-    QStringList sessao = {
-        QStringLiteral("-c statement_timeout=%1").arg(p.statementTimeout * 1000),
-        QStringLiteral("-c lock_timeout=%1").arg(p.lockTimeout * 1000),
-        QStringLiteral("-c TimeZone=%1").arg(valorDeOpcao(tz)),
-        // Compiling plans of the wide servant views costs more than it ever saves here.
-        QStringLiteral("-c jit=off"),
-    };
     QStringList opcoes;
     opcoes << QStringLiteral("connect_timeout=%1").arg(std::max(1, p.connectTimeout));
-    opcoes << QStringLiteral("options=%1").arg(aspasConninfo(sessao.join(QLatin1Char(' '))));
+    opcoes << QStringLiteral("options=%1").arg(aspasConninfo(opcoesDaSessao(p)));
     opcoes << QStringLiteral("application_name=%1").arg(aspasConninfo(nomeDaAplicacao()));
     if (!p.service.isEmpty())
         opcoes << QStringLiteral("service=%1").arg(aspasConninfo(p.service));
@@ -134,14 +198,7 @@ QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
     if (!db.open()) {
         const QString texto = db.lastError().databaseText().trimmed().isEmpty() ? db.lastError().text()
                                                                                 : db.lastError().databaseText();
-        QString mensagem = QStringLiteral("Não foi possível conectar ao banco de dados %1 (usuário %2). "
-                                          "Verifique DB_HOST, DB_PORT, DB_NAME e DB_USER em %3 e a senha no "
-                                          "arquivo de senhas do PostgreSQL (.pgpass).\n\n%4")
-                               .arg(p.descricao(), p.user, Settings::path(), texto.trimmed());
-        const QString pgpass = motivoPgpassIgnorado();
-        if (!pgpass.isEmpty())
-            mensagem += QStringLiteral("\n\n") + pgpass;
-        throw DbError(mensagem);
+        throw erroDeConexao(p, texto);
     }
     return db;
 }
@@ -178,9 +235,11 @@ TDM::TDM(QSqlDatabase db, QObject *parent)
 
 std::unique_ptr<TDM> TDM::criaDaConfiguracao()
 {
-    const QString nome = QStringLiteral("rhdesk_main_%1").arg(++g_conexoes);
-    QSqlDatabase db = abreConexao(ParametrosConexao::daConfiguracao(), nome);
-    return std::make_unique<TDM>(db);
+    // The main session is ours alone (libpq): Qt's driver would spend five round trips
+    // on statements of its own before the first of ours.
+    auto dm = std::make_unique<TDM>(QSqlDatabase());
+    abreSessao(dm->conexao(), ParametrosConexao::daConfiguracao());
+    return dm;
 }
 
 TDM::~TDM()

@@ -33,6 +33,12 @@ struct ParametrosConexao
 // Opens a main-database connection with the session settings every connection of
 // the program carries. Throws DbError naming host and database on failure.
 QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome);
+// The libpq connection string of the settings, with the session settings every
+// connection of the program carries.
+QByteArray conninfoDe(const ParametrosConexao &p);
+// Opens `c`'s own session with libpq (no Qt handle) with those settings. Throws DbError
+// naming host and database on failure.
+void abreSessao(Conexao &c, const ParametrosConexao &p);
 // "program version workstation", the application_name of every connection.
 QString nomeDaAplicacao();
 // Why libpq ignored the password file (group or world may read it), or empty.

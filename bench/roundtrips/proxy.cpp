@@ -124,6 +124,20 @@ void ProxyAtraso::zera()
 {
     m_comandos = 0;
     m_idas = 0;
+    std::lock_guard<std::mutex> trava(m_mutex);
+    for (auto &n : m_porLigacao)
+        *n = 0;
+}
+
+std::vector<long> ProxyAtraso::idasPorLigacao()
+{
+    std::lock_guard<std::mutex> trava(m_mutex);
+    std::vector<long> r;
+    for (auto &n : m_porLigacao) {
+        if (*n > 0)
+            r.push_back(n->load());
+    }
+    return r;
 }
 
 void ProxyAtraso::aceita()
@@ -152,14 +166,16 @@ void ProxyAtraso::liga(int cliente)
         ::close(servidor);
         return;
     }
+    auto idas = std::make_shared<std::atomic<long>>(0);
     {
         std::lock_guard<std::mutex> trava(m_mutex);
         m_sockets.push_back(cliente);
         m_sockets.push_back(servidor);
+        m_porLigacao.push_back(idas);
     }
     auto respondeu = std::make_shared<std::atomic<bool>>(true); // the first flight is a round trip
     auto leitor = std::make_shared<Leitor>();
-    auto sentido = [this, respondeu, leitor](int de, int para, bool doCliente) {
+    auto sentido = [this, respondeu, leitor, idas](int de, int para, bool doCliente) {
         char buf[65536];
         for (;;) {
             const ssize_t n = ::recv(de, buf, sizeof buf, 0);
@@ -167,8 +183,11 @@ void ProxyAtraso::liga(int cliente)
                 break;
             const auto chegou = std::chrono::steady_clock::now();
             if (doCliente) {
-                if (respondeu->exchange(false)) {
+                // Terminate alone: the client closes without waiting for anything.
+                const bool soAdeus = n == 5 && buf[0] == 'X' && !leitor->inicio && leitor->pendente.empty();
+                if (!soAdeus && respondeu->exchange(false)) {
                     ++m_idas;
+                    ++*idas;
                     if (leitor->rastro)
                         std::fprintf(stderr, " -- round trip\n");
                 }

@@ -3,9 +3,11 @@
 // chunk by a fixed time in each direction (a campus on the institution's network)
 // and counts, from the protocol itself, the statements the client runs (simple
 // queries and executes of prepared statements) and the round trips it waits for
-// (a client flight that follows an answer of the server).
+// (a client flight that follows an answer of the server; a flight that only says
+// goodbye waits for nothing and is not one).
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +22,9 @@ public:
     void zera();
     long comandos() const { return m_comandos.load(); }
     long idasEVoltas() const { return m_idas.load(); }
+    // The round trips of each connection that had any since zera(), in the order the
+    // connections were accepted.
+    std::vector<long> idasPorLigacao();
 
 private:
     void aceita();
@@ -36,4 +41,5 @@ private:
     std::vector<std::thread> m_ligacoes;
     std::mutex m_mutex;
     std::vector<int> m_sockets; // shut down when the proxy ends, so its threads end too
+    std::vector<std::shared_ptr<std::atomic<long>>> m_porLigacao;
 };

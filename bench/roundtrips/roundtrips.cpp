@@ -39,6 +39,7 @@ struct Medida
     long comandos = 0;
     long idas = 0;
     double ms = 0;
+    std::vector<long> porLigacao; // round trips of each connection, in the order opened
 };
 
 using Resultados = std::map<std::string, Medida>;
@@ -75,6 +76,7 @@ template <typename F> Medida mede(ProxyAtraso &proxy, const char *nome, F &&acao
     m.ms = double(t.nsecsElapsed()) / 1e6;
     m.comandos = proxy.comandos();
     m.idas = proxy.idasEVoltas();
+    m.porLigacao = proxy.idasPorLigacao();
     return m;
 }
 
@@ -164,6 +166,13 @@ int main(int argc, char **argv)
     for (const char *acao : {"login", "open_register_load_servant", "load_next_servant", "save_servant"}) {
         const Medida &d = direto.at(acao);
         const Medida &l = lento.at(acao);
+        if (d.porLigacao.size() > 1) {
+            // Login: the main connection first, then the login dialog's own.
+            std::string partes;
+            for (long n : d.porLigacao)
+                partes += (partes.empty() ? "" : ",") + std::to_string(n);
+            std::printf("roundtrips_by_connection %s round_trips=%s\n", acao, partes.c_str());
+        }
         std::printf("roundtrips %s statements=%ld round_trips=%ld ms_direct=%.1f ms_30=%.1f\n", acao, d.comandos,
                     d.idas, d.ms, l.ms);
     }

@@ -4,9 +4,10 @@
 // Qt's driver turns a `timestamp` into a local QDateTime (a local midnight that does
 // not exist on a daylight-saving start day comes back invalid), sends numerics through
 // double unless asked, and costs PREPARE + EXECUTE + DEALLOCATE and a catalog look-up
-// per statement. We keep Qt's connection (it opened it and owns its life) but send our
-// statements on its PGconn ourselves: statements prepared once per connection, values
-// converted by their type, errors with the server's own text and SQLSTATE.
+// per statement, and five statements of its own when it opens. The program's sessions
+// are opened by libpq itself (a session Qt opened, as tests and the batch program use,
+// is served the same way through its PGconn): statements prepared once per connection,
+// values converted by their type, errors with the server's own text and SQLSTATE.
 #include <QMetaType>
 #include <QSqlDatabase>
 #include <QSqlRecord>

@@ -5,6 +5,7 @@
 
 #include "data/dberro.h"
 #include "data/tdm.h"
+#include "platform/dialogs/dialogos.h"
 #include "platform/settings/settings.h"
 
 #include <QFile>
@@ -117,13 +118,21 @@ private Q_SLOTS:
         p.database = QStringLiteral("rhdesk");
         p.user = QStringLiteral("rh");
         p.connectTimeout = 1;
-        QString texto;
-        try {
-            abreConexao(p, QStringLiteral("pgpass_ignorado"));
-        } catch (const DbError &e) {
-            texto = e.texto();
+        // Both ways a session is opened: Qt's (tests, batch) and libpq's own (the program).
+        for (bool propria : {false, true}) {
+            QString texto;
+            try {
+                if (propria) {
+                    Conexao c;
+                    abreSessao(c, p);
+                } else {
+                    abreConexao(p, QStringLiteral("pgpass_ignorado"));
+                }
+            } catch (const DbError &e) {
+                texto = e.texto();
+            }
+            QVERIFY2(texto.contains(QStringLiteral("foi ignorado")) && texto.contains(pgpass), qPrintable(texto));
         }
-        QVERIFY2(texto.contains(QStringLiteral("foi ignorado")) && texto.contains(pgpass), qPrintable(texto));
         // Readable by its owner only: nothing to explain.
         QVERIFY(::chmod(QFile::encodeName(pgpass).constData(), 0600) == 0);
         QVERIFY(motivoPgpassIgnorado().isEmpty());
@@ -132,6 +141,37 @@ private Q_SLOTS:
         else
             qputenv("PGPASSFILE", antes);
         QSqlDatabase::removeDatabase(QStringLiteral("pgpass_ignorado"));
+    }
+
+    // The audit row is read and written in one flight; a row left by an unfinished run is
+    // refused by the key, reported and reused, also inside another window's open edit,
+    // which goes on unharmed.
+    void auditRowLeftByAnUnfinishedRunInsideAnOpenEdit()
+    {
+        apptest::preparaBase();
+        DialogosRoteiro dlg;
+        Conexao con(rhtest::database());
+        Login login(con);
+        con.valor(QStringLiteral("SELECT 1"));
+        const int idas = con.idas();
+        QVERIFY(login.IniciaUsoAplicacao(7001, 1, apptest::maquina(), QStringLiteral("ANA")));
+        QVERIFY(dlg.textos().isEmpty());
+        QCOMPARE(con.idas() - idas, 1);
+        rhtest::exec(QStringLiteral("UPDATE ZENT_AUDITUSOS SET DTINICIOUSO = '2024-03-05 08:30:00'"));
+
+        con.entraEdicao();
+        con.executa(QStringLiteral("UPDATE ZENT_UNIDADES SET SIGLA = 'NORTE2' WHERE CODUNIDADE = 1"));
+        QVERIFY(login.IniciaUsoAplicacao(7001, 1, apptest::maquina(), QStringLiteral("ANA")));
+        QCOMPARE(dlg.textos(), QStringList{QStringLiteral("O usuário ANA\rnão finalizou esta aplicação no dia "
+                                                          "(05/03/2024).")});
+        QVERIFY(con.emTransacao());
+        QCOMPARE(con.valor(QStringLiteral("SELECT SIGLA FROM ZENT_UNIDADES WHERE CODUNIDADE = 1")).toString(),
+                 QStringLiteral("NORTE2"));
+        con.saiEdicao(true);
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_AUDITUSOS")).toInt(), 1);
+        QVERIFY(rhtest::scalar(QStringLiteral("SELECT DTINICIOUSO::date = CURRENT_DATE FROM ZENT_AUDITUSOS")).toBool());
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT SIGLA FROM ZENT_UNIDADES WHERE CODUNIDADE = 1")).toString(),
+                 QStringLiteral("NORTE2"));
     }
 
     void passwordCaseMatters() { QVERIFY(Login::digest(QStringLiteral("Segredo1")) != Login::digest(QStringLiteral("segredo1"))); }

@@ -3,9 +3,25 @@
 #include "platform/settings/settings.h"
 #include "support/testdb.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <libpq-fe.h>
 
 using namespace rh;
+
+namespace {
+
+ParametrosConexao parametrosDoTeste()
+{
+    ParametrosConexao p;
+    p.host = rhtest::host();
+    p.port = rhtest::port();
+    p.database = rhtest::databaseName();
+    p.user = rhtest::user();
+    return p;
+}
+
+} // namespace
 
 class TstTdm : public QObject
 {
@@ -16,14 +32,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("database");
-        QTest::newRow("closed port") << QStringLiteral("127.0.0.1") << 1 << QStringLiteral("rhdesk");
-        QTest::newRow("no such database") << rhtest::host() << rhtest::port() << QStringLiteral("nao_existe");
+        QTest::addColumn<bool>("propria");
+        for (bool propria : {false, true}) {
+            const char *via = propria ? "libpq" : "qt";
+            QTest::addRow("closed port, %s", via) << QStringLiteral("127.0.0.1") << 1 << QStringLiteral("rhdesk")
+                                                  << propria;
+            QTest::addRow("no such database, %s", via)
+                << rhtest::host() << rhtest::port() << QStringLiteral("nao_existe") << propria;
+        }
     }
     void unreachableServerNamesWhatToFix()
     {
         QFETCH(QString, host);
         QFETCH(int, port);
         QFETCH(QString, database);
+        QFETCH(bool, propria);
         ParametrosConexao p;
         p.host = host;
         p.port = port;
@@ -31,7 +54,12 @@ private Q_SLOTS:
         p.user = rhtest::user();
         p.connectTimeout = 2;
         try {
-            abreConexao(p, QStringLiteral("falha"));
+            if (propria) {
+                Conexao c;
+                abreSessao(c, p);
+            } else {
+                abreConexao(p, QStringLiteral("falha"));
+            }
             QFAIL("connected");
         } catch (const DbError &e) {
             QVERIFY2(e.texto().contains(host), qPrintable(e.texto()));
@@ -40,19 +68,145 @@ private Q_SLOTS:
         }
     }
 
+    void connectionCarriesSessionSettings_data()
+    {
+        QTest::addColumn<bool>("propria");
+        QTest::newRow("qt") << false;
+        QTest::newRow("libpq") << true;
+    }
     void connectionCarriesSessionSettings()
     {
-        ParametrosConexao p;
-        p.host = rhtest::host();
-        p.port = rhtest::port();
-        p.database = rhtest::databaseName();
-        p.user = rhtest::user();
+        QFETCH(bool, propria);
+        ParametrosConexao p = parametrosDoTeste();
         p.timezone = QStringLiteral("America/Manaus");
-        QSqlDatabase db = abreConexao(p, QStringLiteral("sessao"));
-        Conexao c(db);
+        Conexao c;
+        if (propria)
+            abreSessao(c, p);
+        else
+            c.setDb(abreConexao(p, QStringLiteral("sessao")));
+        // Opening sends no statement of ours.
+        QCOMPARE(c.contador(), 0);
         QCOMPARE(c.valor(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("1min"));
         QCOMPARE(c.valor(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("10s"));
         QCOMPARE(c.valor(QStringLiteral("SHOW TimeZone")).toString(), QStringLiteral("America/Manaus"));
+        QVERIFY(c.valor(QStringLiteral("SHOW DateStyle")).toString().startsWith(QStringLiteral("ISO")));
+        // Qt's driver names it by its older alias.
+        const QString codificacao = c.valor(QStringLiteral("SHOW client_encoding")).toString();
+        QVERIFY2(codificacao == QStringLiteral("UTF8") || codificacao == QStringLiteral("UNICODE"),
+                 qPrintable(codificacao));
+        QVERIFY(c.valor(QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE pid = pg_backend_pid()"))
+                    .toString()
+                    .contains(QCoreApplication::applicationName().isEmpty() ? QStringLiteral("rhdesk")
+                                                                            : QCoreApplication::applicationName()));
+    }
+
+    // The session opened by libpq reads what the rest of the program expects: a date on a
+    // daylight-saving start day, exact decimals, accented text, bytes.
+    void ownSessionReadsValuesLikeQtsSession()
+    {
+        Conexao c;
+        abreSessao(c, parametrosDoTeste());
+        auto q = c.executa(QStringLiteral("SELECT DATE '2018-11-04' AS d, TIMESTAMP '2018-11-04 00:00:00' AS t, "
+                                          "5000.00::numeric(12,2) AS n, 'AÇÃO Ñ ü' AS x, "
+                                          "'\\x00ff27'::bytea AS b, :p AS eco"),
+                           {{QStringLiteral("p"), QStringLiteral("O'Brien \\ %_")}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDate(), QDate(2018, 11, 4));
+        QCOMPARE(q.value(1).toDateTime().date(), QDate(2018, 11, 4));
+        QCOMPARE(q.value(1).toDateTime().time(), QTime(0, 0));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("5000.00"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("AÇÃO Ñ ü"));
+        QCOMPARE(q.value(4).toByteArray(), QByteArray("\x00\xff'", 3));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("O'Brien \\ %_"));
+    }
+
+    // An administrator ends the session: the next statement runs on a new one, and a
+    // transaction that was open is reported lost instead of being silently replaced.
+    void ownSessionIsReplacedAfterItWasEnded()
+    {
+        Conexao c;
+        abreSessao(c, parametrosDoTeste());
+        c.setTentativas(2, 50);
+        const int pid = c.valor(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        const int geracao = c.geracao();
+        c.begin();
+        c.executa(QStringLiteral("CREATE TEMP TABLE perdida (x int)"));
+        rhtest::exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid), rhtest::database(QStringLiteral("obs")));
+        for (int i = 0; i < 50 && rhtest::scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1")
+                                                     .arg(pid),
+                                                 rhtest::database(QStringLiteral("obs")))
+                                          .toInt() > 0;
+             ++i)
+            QTest::qWait(20);
+        bool perdeu = false;
+        try {
+            c.executa(QStringLiteral("INSERT INTO perdida VALUES (1)"));
+        } catch (const DbError &e) {
+            perdeu = e.perdida();
+        }
+        QVERIFY(perdeu);
+        QCOMPARE(c.valor(QStringLiteral("SELECT 1")).toInt(), 1);
+        QVERIFY(!c.emTransacao());
+        QCOMPARE(c.valor(QStringLiteral("SELECT to_regclass('pg_temp.perdida') IS NULL")).toBool(), true);
+        QVERIFY(c.valor(QStringLiteral("SELECT pg_backend_pid()")).toInt() != pid);
+        QCOMPARE(c.geracao(), geracao + 1);
+        QVERIFY(c.aberta());
+        // The new session carries the same settings.
+        QCOMPARE(c.valor(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("1min"));
+    }
+
+    // The program's data module opens one session, libpq's own: no Qt connection, no
+    // statement before the first of the program's own.
+    void moduleFromTheSettingsOpensOneSessionOfItsOwn()
+    {
+        Settings::setValues({{QString::fromLatin1(chave::DB_HOST), rhtest::host()},
+                             {QString::fromLatin1(chave::DB_PORT), QString::number(rhtest::port())},
+                             {QString::fromLatin1(chave::DB_NAME), rhtest::databaseName()},
+                             {QString::fromLatin1(chave::DB_USER), rhtest::user()}});
+        const QStringList antes = QSqlDatabase::connectionNames();
+        const int sessoes = rhtest::scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                          "current_database()"))
+                                .toInt();
+        {
+            auto dm = TDM::criaDaConfiguracao();
+            QCOMPARE(QSqlDatabase::connectionNames(), antes);
+            QVERIFY(dm->conexao().aberta());
+            QCOMPARE(dm->conexao().idas(), 0);
+            QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                   "current_database()"))
+                         .toInt(),
+                     sessoes + 1);
+            dm->QryUnidadeSEDE.setParam(QStringLiteral("CODUNIDADE"), 1);
+            dm->QryUnidadeSEDE.open();
+            QCOMPARE(dm->conexao().idas(), 1);
+        }
+        Settings::setValues({}, QString());
+    }
+
+    // Values of the connection string are quoted: a password or a name with blanks,
+    // quotes or backslashes reaches libpq as typed and adds no key of its own.
+    void connectionStringQuotesValues()
+    {
+        ParametrosConexao p;
+        p.host = QStringLiteral("servidor rh");
+        p.database = QStringLiteral("rh' host='outro");
+        p.user = QStringLiteral("rh");
+        p.password = QStringLiteral("a'b\\c d=e");
+        p.timezone = QStringLiteral("America/Sao_Paulo");
+        char *erro = nullptr;
+        PQconninfoOption *opcoes = PQconninfoParse(conninfoDe(p).constData(), &erro);
+        QVERIFY2(opcoes, erro);
+        QHash<QString, QString> valores;
+        for (PQconninfoOption *o = opcoes; o->keyword; ++o) {
+            if (o->val)
+                valores.insert(QString::fromLatin1(o->keyword), QString::fromUtf8(o->val));
+        }
+        PQconninfoFree(opcoes);
+        QCOMPARE(valores.value(QStringLiteral("host")), p.host);
+        QCOMPARE(valores.value(QStringLiteral("dbname")), p.database);
+        QCOMPARE(valores.value(QStringLiteral("password")), p.password);
+        QCOMPARE(valores.value(QStringLiteral("client_encoding")), QStringLiteral("UTF8"));
+        QVERIFY(valores.value(QStringLiteral("options")).contains(QStringLiteral("-c statement_timeout=60000")));
     }
 
     void serverClock()

@@ -69,6 +69,21 @@ CursorLinhas::~CursorLinhas()
     numerosEmUso().remove(m_numero);
 }
 
+namespace {
+
+// A batch read by the rows handed out, a field at a time.
+class LoteBruto : public report::RawRows
+{
+public:
+    explicit LoteBruto(pg::Resultado r) : m_r(std::move(r)) {}
+    QVariant value(int row, int column) const override { return m_r.valor(row, column); }
+
+private:
+    pg::Resultado m_r;
+};
+
+} // namespace
+
 void CursorLinhas::recebe(const pg::Resultado &r)
 {
     if (!m_indice) {
@@ -80,6 +95,7 @@ void CursorLinhas::recebe(const pg::Resultado &r)
         m_indice = std::make_shared<report::FieldIndex>(nomes);
     }
     m_dados = r;
+    m_bruto = std::make_shared<LoteBruto>(r);
     m_pos = 0;
     m_ultimo = r.size() < m_lote;
     ++m_lotes;
@@ -105,14 +121,9 @@ bool CursorLinhas::fetch(report::Row &row)
 {
     for (;;) {
         if (m_pos < m_dados.size()) {
-            const int n = int(m_colunas.size());
-            QVariantList valores;
-            valores.reserve(n);
-            for (int c = 0; c < n; ++c)
-                valores << m_dados.valor(m_pos, c);
+            row = report::Row(m_indice, m_bruto, m_pos);
             ++m_pos;
             ++m_lidas;
-            row = report::Row(m_indice, std::move(valores));
             return true;
         }
         if (m_ultimo)

@@ -2,8 +2,9 @@
 // CursorLinhas: the rows of a query streamed from the server through a server-side
 // cursor on the program's connection, a batch at a time, as a report's data pipe.
 // Values are converted by their column type as every other read of the connection
-// (a `date` on a daylight-saving start day stays that day), and no more than one
-// batch is held on the client, whatever the length of the list.
+// (a `date` on a daylight-saving start day stays that day), each when a row's field is
+// first read, and no more than one batch is held on the client, whatever the length of
+// the list (a row kept by its reader keeps its batch).
 //
 //     CursorLinhas linhas(conexao, sql, params, 2000, true);
 //     if (linhas.vazio()) ...;
@@ -71,6 +72,7 @@ private:
     bool m_rolavel;
     int m_geracao = 0;
     pg::Resultado m_dados;     // the batch held
+    std::shared_ptr<const report::RawRows> m_bruto; // the same, as the rows handed out read it
     int m_pos = 0;             // next row of the batch
     QList<pg::Coluna> m_colunas;
     std::shared_ptr<report::FieldIndex> m_indice;

@@ -30,7 +30,28 @@ QVariant Row::value(const QString &field) const
     if (!m_index)
         return {};
     const int i = m_index->indexOf(field);
-    return i < 0 ? QVariant() : m_values.value(i);
+    return i < 0 ? QVariant() : value(i);
+}
+
+QVariant Row::value(int column) const
+{
+    if (m_raw && m_values.isEmpty()) {
+        if (!m_index || column < 0 || column >= m_index->names().size())
+            return {};
+        return m_raw->value(m_rawRow, column);
+    }
+    return m_values.value(column);
+}
+
+const QVariantList &Row::values() const
+{
+    if (m_raw && m_values.isEmpty() && m_index) {
+        const int n = int(m_index->names().size());
+        m_values.reserve(n);
+        for (int c = 0; c < n; ++c)
+            m_values << m_raw->value(m_rawRow, c);
+    }
+    return m_values;
 }
 
 VectorSource::VectorSource(const QList<QVariantMap> &rows)

@@ -41,6 +41,15 @@ private:
     QHash<QString, int> m_index; // upper-case name -> position
 };
 
+// Rows whose values are converted only when read (a batch as the server sent it), so
+// a report converts only the fields it prints of a wide statement.
+class RawRows
+{
+public:
+    virtual ~RawRows() = default;
+    virtual QVariant value(int row, int column) const = 0;
+};
+
 // One row: its values and the shared column index.
 class Row
 {
@@ -48,17 +57,22 @@ public:
     Row() = default;
     Row(std::shared_ptr<const FieldIndex> index, QVariantList values)
         : m_index(std::move(index)), m_values(std::move(values)) {}
+    // Row `row` of a batch, converted field by field when read.
+    Row(std::shared_ptr<const FieldIndex> index, std::shared_ptr<const RawRows> raw, int row)
+        : m_index(std::move(index)), m_raw(std::move(raw)), m_rawRow(row) {}
     // Null QVariant for an unknown field.
     QVariant value(const QString &field) const;
-    QVariant value(int column) const { return m_values.value(column); }
+    QVariant value(int column) const;
     bool hasField(const QString &field) const { return m_index && m_index->indexOf(field) >= 0; }
     bool isNull() const { return !m_index; }
-    const QVariantList &values() const { return m_values; }
+    const QVariantList &values() const;
     QStringList fields() const { return m_index ? m_index->names() : QStringList(); }
 
 private:
     std::shared_ptr<const FieldIndex> m_index;
-    QVariantList m_values;
+    std::shared_ptr<const RawRows> m_raw;
+    int m_rawRow = -1;
+    mutable QVariantList m_values; // of a batch row: filled when values() is asked for
 };
 
 class RowSource

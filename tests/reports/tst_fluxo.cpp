@@ -256,6 +256,46 @@ private Q_SLOTS:
         QVERIFY(!c.emTransacao());
     }
 
+    // A row's fields are converted when read; a row kept by its reader still reads its
+    // own values after later batches, a rewind and the cursor's end.
+    void keptRowsReadTheirOwnValues()
+    {
+        QList<Row> guardadas;
+        {
+            CursorLinhas cur(dm->conexao(),
+                             S("SELECT g AS numero, CASE WHEN g % 3 = 0 THEN NULL ELSE 'linha ' || g END AS texto, "
+                               "DATE '2016-10-16' + g AS dia, (g * 1.5)::numeric(10,2) AS valor "
+                               "FROM generate_series(1, 12) g ORDER BY g"),
+                             {}, 5, true);
+            Row r;
+            while (cur.fetch(r))
+                guardadas << r;
+            cur.volta();
+            QVERIFY(cur.fetch(r));
+            QCOMPARE(r.value(0).toInt(), 1);
+            cur.fecha();
+        }
+        QCOMPARE(guardadas.size(), 12);
+        for (int i = 0; i < guardadas.size(); ++i) {
+            const Row &r = guardadas.at(i);
+            const int g = i + 1;
+            QCOMPARE(r.value(S("numero")).toInt(), g);
+            QCOMPARE(r.value(S("TEXTO")).isNull(), g % 3 == 0);
+            if (g % 3 != 0)
+                QCOMPARE(r.value(S("TEXTO")).toString(), S("linha %1").arg(g));
+            QCOMPARE(r.value(S("DIA")).toDate(), QDate(2016, 10, 16).addDays(g));
+            QCOMPARE(r.value(S("VALOR")).toString(), QString::number(g * 1.5, 'f', 2));
+            QVERIFY(r.value(S("NAO_EXISTE")).isNull());
+            QVERIFY(r.value(4).isNull());
+            QVERIFY(r.value(-1).isNull());
+            // All the values at once (group keys read them so) are the same values.
+            const QVariantList todos = r.values();
+            QCOMPARE(todos.size(), 4);
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(todos.at(c), r.value(c));
+        }
+    }
+
     // Values typed by a user travel bound to the cursor's statement: a quote is a
     // quote, and nothing of a value becomes part of the statement.
     void cursorParametersAreBound()

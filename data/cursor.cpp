@@ -33,6 +33,7 @@ CursorLinhas::CursorLinhas(Conexao &c, const QString &sql, const QVariantMap &pa
     m_numero = reservaNumero();
     m_nome = QStringLiteral("rh_linhas_%1").arg(m_numero);
     m_fetch = QStringLiteral("FETCH %1 FROM %2").arg(m_lote).arg(m_nome);
+    m_guardando = rolavel;
     try {
         m_guarda.emplace(c);
         m_geracao = c.geracao();
@@ -71,6 +72,10 @@ CursorLinhas::~CursorLinhas()
 
 namespace {
 
+// What a scroll cursor keeps of its first pass: about 16 MB of a wide list's rows as
+// the server sent them (10,000 rows of the servant view's 52 columns fit).
+constexpr qint64 kCelulasGuardadas = 600000;
+
 // A batch read by the rows handed out, a field at a time.
 class LoteBruto : public report::RawRows
 {
@@ -94,11 +99,25 @@ void CursorLinhas::recebe(const pg::Resultado &r)
         }
         m_indice = std::make_shared<report::FieldIndex>(nomes);
     }
+    usa(r);
+    ++m_lotes;
+    if (m_guardando) {
+        m_guardados.push_back(r);
+        m_celulasGuardadas += qint64(r.size()) * r.colunas();
+        if (m_celulasGuardadas > kCelulasGuardadas) {
+            // A long list: the second pass reads from the server again.
+            m_guardando = false;
+            m_guardados.clear();
+        }
+    }
+}
+
+void CursorLinhas::usa(const pg::Resultado &r)
+{
     m_dados = r;
     m_bruto = std::make_shared<LoteBruto>(r);
     m_pos = 0;
     m_ultimo = r.size() < m_lote;
-    ++m_lotes;
 }
 
 void CursorLinhas::verificaAberto() const
@@ -113,6 +132,10 @@ void CursorLinhas::verificaAberto() const
 void CursorLinhas::leLote()
 {
     verificaAberto();
+    if (m_proximoGuardado >= 0 && m_proximoGuardado < int(m_guardados.size())) {
+        usa(m_guardados[size_t(m_proximoGuardado++)]);
+        return;
+    }
     recebe(m_c.executa(m_fetch));
     m_soPrimeiro = false;
 }
@@ -143,6 +166,16 @@ void CursorLinhas::volta()
         return;
     }
     verificaAberto();
+    if (m_guardando && m_ultimo && !m_guardados.empty()) {
+        // Every batch of the first pass is kept: read them again, in order.
+        usa(m_guardados.front());
+        m_proximoGuardado = 1;
+        return;
+    }
+    // Rewound half-way, or too long to keep: the server reads it again.
+    m_guardando = false;
+    m_guardados.clear();
+    m_proximoGuardado = -1;
     const std::vector<pg::Resultado> r =
         m_c.executaLote({{QStringLiteral("MOVE ABSOLUTE 0 IN ") + m_nome, {}}, {m_fetch, {}}});
     recebe(r[1]);
@@ -163,6 +196,9 @@ void CursorLinhas::fecha()
     }
     m_aberto = false;
     m_dados = {};
+    m_bruto.reset();
+    m_guardados.clear();
+    m_proximoGuardado = -1;
 }
 
 } // namespace rh

@@ -18,7 +18,8 @@
 // or lost), outside it is a transaction of its own. fecha() ends it; a cursor destroyed
 // without fecha() (an error, a refusal) rolls its guard back, so the connection is left
 // as it was found. Server errors are thrown as DbError. (The server runs a cursor's
-// query without parallel workers; reading it twice costs only the second transfer.)
+// query without parallel workers; reading it twice costs only the second transfer, and
+// nothing at all when the rows fit in what a scroll cursor keeps of its first pass.)
 #include "data/conexao.h"
 #include "platform/report/rowsource.h"
 
@@ -28,6 +29,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace rh {
 
@@ -60,6 +62,7 @@ public:
 
 private:
     void recebe(const pg::Resultado &r);
+    void usa(const pg::Resultado &r);
     void leLote();
     void verificaAberto() const;
 
@@ -82,6 +85,12 @@ private:
     bool m_soPrimeiro = true;  // the batch held is the first one (it may hold every row)
     bool m_ultimo = false;     // the batch held is the last one
     bool m_aberto = false;
+    // A scroll cursor keeps the batches of its first pass while they are small, so a
+    // second pass reads them again from memory instead of from the server.
+    std::vector<pg::Resultado> m_guardados;
+    qint64 m_celulasGuardadas = 0;
+    bool m_guardando = false;
+    int m_proximoGuardado = -1; // >= 0 while a second pass reads the kept batches
 };
 
 } // namespace rh

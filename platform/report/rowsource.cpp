@@ -22,6 +22,10 @@ FieldIndex::FieldIndex(const QStringList &names) : m_names(names)
 
 int FieldIndex::indexOf(const QString &name) const
 {
+    // Names are kept in upper case, as reports mostly write them: those need no copy.
+    const auto it = m_index.constFind(name);
+    if (it != m_index.constEnd())
+        return it.value();
     return m_index.value(name.toUpper(), -1);
 }
 

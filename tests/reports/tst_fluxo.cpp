@@ -256,6 +256,57 @@ private Q_SLOTS:
         QVERIFY(!c.emTransacao());
     }
 
+    // The second pass of a short list reads the batches kept from the first, without the
+    // server; a long list, or a rewind half-way, reads from the server again. Either way
+    // the same rows come back, in order.
+    void secondPassReadsKeptBatchesOrTheServer_data()
+    {
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<int>("colunas");
+        QTest::addColumn<int>("lote");
+        QTest::addColumn<int>("lerAntes"); // rows read before rewinding; -1: all
+        QTest::addColumn<bool>("servidor");
+        QTest::newRow("short list, several batches") << 23 << 2 << 5 << -1 << false;
+        QTest::newRow("short list, batches that end exactly") << 20 << 2 << 5 << -1 << false;
+        QTest::newRow("rewound half-way") << 23 << 2 << 5 << 7 << true;
+        QTest::newRow("too long to keep") << 12000 << 51 << 2000 << -1 << true;
+    }
+    void secondPassReadsKeptBatchesOrTheServer()
+    {
+        QFETCH(int, linhas);
+        QFETCH(int, colunas);
+        QFETCH(int, lote);
+        QFETCH(int, lerAntes);
+        QFETCH(bool, servidor);
+        QStringList campos{S("g AS c0")};
+        for (int c = 1; c < colunas; ++c)
+            campos << S("g + %1 AS c%1").arg(c);
+        Conexao &c = dm->conexao();
+        CursorLinhas cur(c, S("SELECT %1 FROM generate_series(1, :n) g ORDER BY g").arg(campos.join(S(", "))),
+                         {{S("n"), linhas}}, lote, true);
+        Row r;
+        int n = 0;
+        while ((lerAntes < 0 || n < lerAntes) && cur.fetch(r))
+            ++n;
+        const int idas = c.idas();
+        cur.volta();
+        n = 0;
+        while (cur.fetch(r)) {
+            ++n;
+            QCOMPARE(r.value(0).toInt(), n);
+            QCOMPARE(r.value(colunas - 1).toInt(), n + colunas - 1);
+        }
+        QCOMPARE(n, linhas);
+        QCOMPARE(c.idas() > idas, servidor);
+        // And once more: the same rows.
+        cur.volta();
+        n = 0;
+        while (cur.fetch(r))
+            QCOMPARE(r.value(0).toInt(), ++n);
+        QCOMPARE(n, linhas);
+        cur.fecha();
+    }
+
     // A row's fields are converted when read; a row kept by its reader still reads its
     // own values after later batches, a rewind and the cursor's end.
     void keptRowsReadTheirOwnValues()

@@ -31,56 +31,57 @@ std::atomic<bool> g_compressPages{true};
 // ---- number and byte formatting --------------------------------------------
 
 // Appends `v` with at most `decimals` decimals, no exponent, no trailing zeros.
-void num(QByteArray &out, double v, int decimals = 2)
+template <class Buffer>
+void num(Buffer &out, double v, int decimals = 2)
 {
-    static constexpr double scales[] = {1, 10, 100, 1000, 10000};
-    const double scale = scales[decimals];
-    long long n = std::llround(v * scale);
-    if (n < 0) {
-        out += '-';
+    static constexpr long long scales[] = {1, 10, 100, 1000, 10000};
+    const long long scale = scales[decimals];
+    long long n = std::llround(v * double(scale));
+    char buf[40];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    const bool negative = n < 0;
+    if (negative)
         n = -n;
+    long long ip = n / scale, fp = n % scale;
+    int d = decimals;
+    while (fp && fp % 10 == 0) {
+        fp /= 10;
+        --d;
     }
-    const long long ip = n / (long long)scale;
-    long long fp = n % (long long)scale;
-    char buf[32];
-    int len = 0;
-    long long t = ip;
-    do {
-        buf[len++] = char('0' + t % 10);
-        t /= 10;
-    } while (t);
-    for (int i = len - 1; i >= 0; --i)
-        out += buf[i];
     if (fp) {
-        int d = decimals;
-        while (fp % 10 == 0) {
-            fp /= 10;
-            --d;
-        }
-        char f[8];
-        for (int i = d - 1; i >= 0; --i) {
-            f[i] = char('0' + fp % 10);
+        for (int i = 0; i < d; ++i) {
+            *--p = char('0' + fp % 10);
             fp /= 10;
         }
-        out += '.';
-        out.append(f, d);
+        *--p = '.';
     }
+    do {
+        *--p = char('0' + ip % 10);
+        ip /= 10;
+    } while (ip);
+    if (negative && (p[0] != '0' || p + 1 != end))
+        *--p = '-';
+    out.append(p, end - p);
 }
 
-void num(QByteArray &out, double v, char sep, int decimals = 2)
+template <class Buffer>
+void num(Buffer &out, double v, char sep, int decimals = 2)
 {
     num(out, v, decimals);
     out += sep;
 }
 
-void hex4(QByteArray &out, unsigned v)
+template <class Buffer>
+void hex4(Buffer &out, unsigned v)
 {
     static const char digits[] = "0123456789ABCDEF";
     const char b[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15], digits[v & 15]};
     out.append(b, 4);
 }
 
-void colour(QByteArray &out, const QColor &c, bool stroke)
+template <class Buffer>
+void colour(Buffer &out, const QColor &c, bool stroke)
 {
     if (c.red() == c.green() && c.green() == c.blue()) {
         num(out, c.red() / 255.0, ' ', 3);
@@ -157,10 +158,15 @@ struct Face
     }
 
     // Advance in thousandths of the font size, as written in /W.
-    double width1000(quint32 g) const
+    std::vector<double> widths;
+    double width1000(quint32 g)
     {
-        const int i = int(std::min<quint32>(g, quint32(numHMetrics - 1)));
-        return std::round(be16(hmtx, i * 4) * 1000.0 / upem * 100.0) / 100.0;
+        if (widths.empty()) {
+            widths.resize(size_t(numGlyphs));
+            for (int i = 0; i < numGlyphs; ++i)
+                widths[size_t(i)] = std::round(be16(hmtx, std::min(i, numHMetrics - 1) * 4) * 1000.0 / upem * 100.0) / 100.0;
+        }
+        return g < widths.size() ? widths[g] : 0;
     }
 
     quint32 glyphOffset(quint32 g) const
@@ -383,10 +389,11 @@ struct PdfWriter::Impl
     Style *lastStyle = nullptr;
     QHash<qint64, Image> images;
     std::vector<std::pair<QByteArray, int>> imageList;
-    QByteArray content;
+    std::string content; // page content being written (appending to it is the hot path)
     QList<int> rejected;
+    Glyphs glyphs; // of the text being written, kept to spare allocations
     // Graphics state of the content being written.
-    QByteArray curFont;
+    const Face *curFont = nullptr;
     double curSize = -1;
     QRgb curFill = 0, curStroke = 0;
     bool fillSet = false, strokeSet = false;
@@ -452,7 +459,7 @@ struct PdfWriter::Impl
     bool writeImage(const ImageItem &it);
     void resetState()
     {
-        curFont.clear();
+        curFont = nullptr;
         curSize = -1;
         fillSet = strokeSet = false;
         curLineWidth = -1;
@@ -589,8 +596,11 @@ bool PdfWriter::Impl::shape(Style &s, const QString &text, Glyphs &g)
         }
         if (plain) {
             g.width = x;
-            for (qsizetype i = 0; i < n; ++i)
-                face.use(g.ids[size_t(i)], QString(d[i]));
+            for (qsizetype i = 0; i < n; ++i) {
+                const quint32 id = g.ids[size_t(i)];
+                if (id < face.used.size() && face.used[id].isEmpty())
+                    face.used[id] = QString(d[i]);
+            }
             return true;
         }
         g.ids.clear();
@@ -695,11 +705,13 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
     Style *s = style(t.font);
     if (!s->usable)
         return false;
+    // Line breaks print as blanks on a single line.
     QString text = t.text;
-    for (QChar &c : text)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-    Glyphs g;
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        for (QChar &c : text)
+            if (c == u'\r' || c == u'\n')
+                c = u' ';
+    Glyphs &g = glyphs;
     if (!shape(*s, text, g))
         return false;
 
@@ -727,7 +739,7 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
     const QRectF bounds(local.x() + xoff, local.y() + yoff, width, height);
     const bool clip = !local.contains(bounds);
 
-    QByteArray savedFont = curFont;
+    const Face *savedFont = curFont;
     const double savedSize = curSize;
     const bool savedFillSet = fillSet;
     const QRgb savedFill = curFill;
@@ -757,13 +769,13 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
     }
     fill(t.color);
     content += "BT\n";
-    if (curFont != s->face->resName || curSize != s->px) {
+    if (curFont != s->face || curSize != s->px) {
         content += '/';
-        content += s->face->resName;
+        content.append(s->face->resName.constData(), size_t(s->face->resName.size()));
         content += ' ';
         num(content, s->px, ' ');
         content += "Tf\n";
-        curFont = s->face->resName;
+        curFont = s->face;
         curSize = s->px;
     }
     content += "1 0 0 -1 ";
@@ -843,7 +855,7 @@ bool PdfWriter::Impl::writeImage(const ImageItem &it)
     num(content, r.left(), ' ');
     num(content, r.bottom(), ' ');
     content += "cm\n/";
-    content += found->resName;
+    content.append(found->resName.constData(), size_t(found->resName.size()));
     content += " Do\nQ\n";
     return true;
 }
@@ -855,7 +867,13 @@ void PdfWriter::Impl::finishFonts()
         if (!f.objType0)
             continue;
         QByteArray tag;
-        const QByteArray h = QCryptographicHash::hash(f.psName + QByteArray::number(qint64(this)), QCryptographicHash::Md5);
+        // The subset's tag follows from the glyphs it holds (same pages, same file).
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        hash.addData(f.psName);
+        for (size_t g = 0; g < f.used.size(); ++g)
+            if (!f.used[g].isEmpty())
+                hash.addData(QByteArray::number(qulonglong(g)));
+        const QByteArray h = hash.result();
         for (int i = 0; i < 6; ++i)
             tag += char('A' + uchar(h[i]) % 26);
         const QByteArray name = tag + '+' + f.psName;
@@ -984,7 +1002,7 @@ PdfWriter::Result PdfWriter::addPage(const Page &page)
             if (!supportedItem(page.items.at(i)))
                 d.rejected << i;
     }
-    d.content.clear();
+    d.content.resize(0);
     d.resetState();
     // Reference pixels, top-left origin, as the painter's device coordinates.
     d.content += "0.06 0 0 -0.06 0 ";
@@ -1068,7 +1086,8 @@ PdfWriter::Result PdfWriter::addPage(const Page &page)
     const int contentObj = d.reserve();
     d.pageObjs.push_back(pageObj);
     const bool deflated = g_compressPages.load();
-    d.writeStream(contentObj, {}, deflated ? deflate(d.content, 1) : d.content, deflated);
+    const QByteArray raw = QByteArray::fromRawData(d.content.data(), qsizetype(d.content.size()));
+    d.writeStream(contentObj, {}, deflated ? deflate(raw, 1) : raw, deflated);
     QByteArray p = "<< /Type /Page /Parent " + QByteArray::number(d.pagesObj) + " 0 R /Contents " +
                    QByteArray::number(contentObj) + " 0 R /Resources " + QByteArray::number(d.resourcesObj) + " 0 R >>";
     d.writeObj(pageObj, p);

@@ -12,6 +12,8 @@
 #include <QTextLayout>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -172,6 +174,25 @@ struct Face
     quint32 glyphOffset(quint32 g) const
     {
         return longLoca ? be32(loca, qsizetype(g) * 4) : quint32(be16(loca, qsizetype(g) * 2)) * 2;
+    }
+
+    // Codes in the content streams: glyphs numbered in the order first shown
+    // (/CIDToGIDMap gives the glyph of each), so most take a byte of zeros
+    // and one other, which the page compression shrinks well.
+    std::vector<quint16> cids;     // by glyph id, 0: none yet
+    std::vector<quint32> glyphOf{0}; // by code
+    unsigned cid(quint32 g)
+    {
+        if (cids.empty())
+            cids.assign(size_t(std::max(numGlyphs, 1)), 0);
+        if (g >= cids.size())
+            return 0;
+        quint16 &c = cids[g];
+        if (!c && g != 0 && glyphOf.size() < 0xffff) {
+            c = quint16(glyphOf.size());
+            glyphOf.push_back(g);
+        }
+        return c;
     }
 
     void use(quint32 g, const QString &text)
@@ -390,6 +411,11 @@ struct PdfWriter::Impl
     QHash<qint64, Image> images;
     std::vector<std::pair<QByteArray, int>> imageList;
     std::string content; // page content being written (appending to it is the hot path)
+    // One compressor for every page: setting one up per page costs more
+    // than compressing a page of a list.
+    z_stream zs{};
+    bool zsReady = false;
+    QByteArray packed;
     QList<int> rejected;
     Glyphs glyphs; // of the text being written, kept to spare allocations
     // Graphics state of the content being written.
@@ -406,6 +432,34 @@ struct PdfWriter::Impl
         resourcesObj = reserve();
         infoObj = reserve();
         write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    }
+
+    ~Impl()
+    {
+        if (zsReady)
+            deflateEnd(&zs);
+    }
+
+    // The page content, compressed at the fastest level.
+    const QByteArray &compressedContent()
+    {
+        if (!zsReady) {
+            zsReady = deflateInit(&zs, Z_BEST_SPEED) == Z_OK;
+            if (!zsReady) {
+                packed = deflate(QByteArray::fromRawData(content.data(), qsizetype(content.size())), Z_BEST_SPEED);
+                return packed;
+            }
+        } else {
+            deflateReset(&zs);
+        }
+        packed.resize(qsizetype(deflateBound(&zs, uLong(content.size()))));
+        zs.next_in = reinterpret_cast<Bytef *>(content.data());
+        zs.avail_in = uInt(content.size());
+        zs.next_out = reinterpret_cast<Bytef *>(packed.data());
+        zs.avail_out = uInt(packed.size());
+        ::deflate(&zs, Z_FINISH);
+        packed.resize(qsizetype(zs.total_out));
+        return packed;
     }
 
     int reserve()
@@ -781,24 +835,39 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
     content += "1 0 0 -1 ";
     num(content, local.x() + xoff, ' ');
     num(content, local.y() + yoff + lineTop + s->ascent, ' ');
-    content += "Tm\n[<";
+    content += "Tm\n[(";
     // Pen position the viewer reaches from the widths of /W; an adjustment
     // whenever it drifts from where the glyph belongs.
+    Face &face = *s->face;
     const double toUnits = 1000.0 / s->px;
     double pen = 0; // in thousandths of the font size
     for (size_t i = 0; i < g.ids.size(); ++i) {
         const double want = g.x[i] * toUnits;
         const double diff = pen - want;
-        if (i > 0 && qAbs(diff) >= 0.05) {
-            content += "> ";
-            num(content, diff, ' ', 1);
-            content += '<';
+        // A thousandth of the font size (0.0035 mm at 10 pt) is far below
+        // what prints; smaller drifts (the shaper's rounding) stay unwritten.
+        if (i > 0 && qAbs(diff) >= 1.0) {
+            content += ")";
+            num(content, diff, 1);
+            content += '(';
             pen = want;
         }
-        hex4(content, g.ids[i]);
-        pen += s->face->width1000(g.ids[i]);
+        const quint32 gid = g.ids[i];
+        const unsigned cid = face.cid(gid);
+        // Two bytes per glyph, escaped where a literal string needs it.
+        for (const unsigned char b : {(unsigned char)(cid >> 8), (unsigned char)(cid & 0xff)}) {
+            if (b == '(' || b == ')' || b == '\\') {
+                content += '\\';
+                content += char(b);
+            } else if (b == '\r') {
+                content += "\\r";
+            } else {
+                content += char(b);
+            }
+        }
+        pen += face.width1000(gid);
     }
-    content += ">] TJ\nET\n";
+    content += ")] TJ\nET\n";
     if (scoped) {
         content += "Q\n";
         curFont = savedFont;
@@ -915,27 +984,34 @@ void PdfWriter::Impl::finishFonts()
             block.clear();
             entries = 0;
         };
-        for (size_t g = 0; g < f.used.size(); ++g) {
-            if (f.used[g].isEmpty())
+        QByteArray cidToGid;
+        for (size_t c = 0; c < f.glyphOf.size(); ++c) {
+            const quint32 g = f.glyphOf[c];
+            cidToGid += char((g >> 8) & 0xff);
+            cidToGid += char(g & 0xff);
+            if (c == 0 || g >= f.used.size() || f.used[g].isEmpty())
                 continue;
-            num(w, double(g), ' ', 0);
+            num(w, double(c), ' ', 0);
             w += '[';
-            num(w, f.width1000(quint32(g)), 2);
+            num(w, f.width1000(g), 2);
             w += "]\n";
             block += '<';
-            hex4(block, unsigned(g));
+            hex4(block, unsigned(c));
             block += "> <";
-            for (QChar c : f.used[g])
-                hex4(block, c.unicode());
+            for (QChar ch : f.used[g])
+                hex4(block, ch.unicode());
             block += ">\n";
             if (++entries == 100)
                 flush();
         }
         flush();
         w += ']';
+        const int mapObj = reserve();
+        writeStream(mapObj, {}, deflate(cidToGid, 6), true);
         writeObj(cidObj, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
                              " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                             QByteArray::number(descObj) + " 0 R /CIDToGIDMap /Identity /W " + w + " >>");
+                             QByteArray::number(descObj) + " 0 R /CIDToGIDMap " + QByteArray::number(mapObj) +
+                             " 0 R /W " + w + " >>");
         const QByteArray uni = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                                "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                                "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
@@ -1086,8 +1162,10 @@ PdfWriter::Result PdfWriter::addPage(const Page &page)
     const int contentObj = d.reserve();
     d.pageObjs.push_back(pageObj);
     const bool deflated = g_compressPages.load();
-    const QByteArray raw = QByteArray::fromRawData(d.content.data(), qsizetype(d.content.size()));
-    d.writeStream(contentObj, {}, deflated ? deflate(raw, 1) : raw, deflated);
+    if (deflated)
+        d.writeStream(contentObj, {}, d.compressedContent(), true);
+    else
+        d.writeStream(contentObj, {}, QByteArray::fromRawData(d.content.data(), qsizetype(d.content.size())), false);
     QByteArray p = "<< /Type /Page /Parent " + QByteArray::number(d.pagesObj) + " 0 R /Contents " +
                    QByteArray::number(contentObj) + " 0 R /Resources " + QByteArray::number(d.resourcesObj) + " 0 R >>";
     d.writeObj(pageObj, p);

@@ -107,17 +107,41 @@ Difference compare(const QImage &a, const QImage &b)
     return d;
 }
 
-// Words of `pdftotext -bbox` as "word@x,y" rounded to the point.
-QStringList words(const QString &pdf)
+struct Word
+{
+    QString text;
+    double xMin, yMin, xMax;
+};
+
+// Words of `pdftotext -bbox`, page after page.
+QList<Word> words(const QString &pdf)
 {
     const QString html = run(S("pdftotext"), {S("-bbox"), pdf, S("-")});
-    QStringList out;
+    QList<Word> out;
     static const QRegularExpression re(S("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     for (auto it = re.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        out << S("%1@%2,%3").arg(m.captured(5)).arg(std::lround(m.captured(1).toDouble())).arg(std::lround(m.captured(3).toDouble()));
+        out << Word{m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()};
     }
     return out;
+}
+
+// The same words, each within a tenth of a point (0.035 mm) of the other.
+bool sameWords(const QList<Word> &a, const QList<Word> &b, QString *why)
+{
+    if (a.size() != b.size()) {
+        *why = S("%1 words against %2").arg(a.size()).arg(b.size());
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].text != b[i].text || qAbs(a[i].xMin - b[i].xMin) > 0.1 || qAbs(a[i].xMax - b[i].xMax) > 0.1 ||
+            qAbs(a[i].yMin - b[i].yMin) > 0.1) {
+            *why = S("\"%1\" at %2,%3-%4 against \"%5\" at %6,%7-%8")
+                       .arg(a[i].text).arg(a[i].xMin).arg(a[i].yMin).arg(a[i].xMax)
+                       .arg(b[i].text).arg(b[i].xMin).arg(b[i].yMin).arg(b[i].xMax);
+            return false;
+        }
+    return true;
 }
 
 TextItem text(const QRectF &r, const QString &t, Qt::Alignment a = Qt::AlignLeft | Qt::AlignTop, Font f = Font::sans(10))
@@ -261,7 +285,8 @@ private Q_SLOTS:
             QVERIFY2(d.different * 100 <= d.ink, qPrintable(S("page %1: %2 of %3 ink pixels differ").arg(i + 1).arg(d.different).arg(d.ink)));
         }
         // The same words at the same places, for search and copy.
-        QCOMPARE(words(ours), words(theirs));
+        QString why;
+        QVERIFY2(sameWords(words(ours), words(theirs), &why), qPrintable(why));
         const QString extracted = run(S("pdftotext"), {ours, S("-")});
         for (const QString &t : texts)
             QVERIFY2(extracted.contains(t), qPrintable(t));
@@ -359,7 +384,9 @@ private Q_SLOTS:
         QVERIFY(stream.add(extra));
         QString error;
         QVERIFY2(stream.finish(&error), qPrintable(error));
-        QCOMPARE(words(streamed).mid(0, words(whole).size()), words(whole));
+        const QList<Word> w = words(whole);
+        QString why;
+        QVERIFY2(sameWords(words(streamed).mid(0, w.size()), w, &why), qPrintable(why));
         const QList<QImage> pages = rasterise(streamed, dir.filePath(S("s")));
         QCOMPARE(pages.size(), doc.pageCount() + 1);
         // The rich text is on the last page, as a picture.

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -511,8 +512,18 @@ struct PdfWriter::Impl
     bool shape(Style &s, const QString &text, Glyphs &g);
     bool writeText(const TextItem &t);
     bool writeImage(const ImageItem &it);
+    bool inText = false;
+    std::optional<QPointF> textFrom; // origin of the last text in the open text object
+    void endText()
+    {
+        if (inText) {
+            content += "ET\n";
+            inText = false;
+        }
+    }
     void resetState()
     {
+        inText = false;
         curFont = nullptr;
         curSize = -1;
         fillSet = strokeSet = false;
@@ -801,8 +812,10 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
     const QRgb savedStroke = curStroke;
     const double savedLineWidth = curLineWidth;
     const bool scoped = clip || t.rotation != 0;
-    if (scoped)
+    if (scoped) {
+        endText();
         content += "q\n";
+    }
     if (t.rotation == 90) {
         content += "0 -1 1 0 ";
         num(content, r.left(), ' ');
@@ -822,7 +835,12 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
         content += "re W n\n";
     }
     fill(t.color);
-    content += "BT\n";
+    const double x = local.x() + xoff, y = local.y() + yoff + lineTop + s->ascent;
+    if (!inText) {
+        content += "BT\n";
+        inText = true;
+        textFrom.reset();
+    }
     if (curFont != s->face || curSize != s->px) {
         content += '/';
         content.append(s->face->resName.constData(), size_t(s->face->resName.size()));
@@ -832,10 +850,20 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
         curFont = s->face;
         curSize = s->px;
     }
-    content += "1 0 0 -1 ";
-    num(content, local.x() + xoff, ' ');
-    num(content, local.y() + yoff + lineTop + s->ascent, ' ');
-    content += "Tm\n[(";
+    // Texts one after another share a text object, each placed from the
+    // one before (the text space is upright, y grows upwards).
+    if (textFrom) {
+        num(content, x - textFrom->x(), ' ');
+        num(content, textFrom->y() - y);
+        content += " Td\n[(";
+    } else {
+        content += "1 0 0 -1 ";
+        num(content, x, ' ');
+        num(content, y, ' ');
+        content += "Tm\n[(";
+    }
+    // Positions as written (to a hundredth of a pixel), so no error adds up.
+    textFrom = QPointF(std::round(x * 100) / 100, std::round(y * 100) / 100);
     // Pen position the viewer reaches from the widths of /W; an adjustment
     // whenever it drifts from where the glyph belongs.
     Face &face = *s->face;
@@ -867,8 +895,9 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
         }
         pen += face.width1000(gid);
     }
-    content += ")] TJ\nET\n";
+    content += ")] TJ\n";
     if (scoped) {
+        endText();
         content += "Q\n";
         curFont = savedFont;
         curSize = savedSize;
@@ -1094,7 +1123,10 @@ PdfWriter::Result PdfWriter::addPage(const Page &page)
                 using T = std::decay_t<decltype(it)>;
                 if constexpr (std::is_same_v<T, TextItem>) {
                     ok = d.writeText(it);
-                } else if constexpr (std::is_same_v<T, LineItem>) {
+                    return;
+                }
+                d.endText();
+                if constexpr (std::is_same_v<T, LineItem>) {
                     if (it.color.alpha() == 0)
                         return;
                     d.stroke(it.color);
@@ -1143,6 +1175,7 @@ PdfWriter::Result PdfWriter::addPage(const Page &page)
         if (!ok)
             d.rejected << index;
     }
+    d.endText();
     if (!d.rejected.isEmpty()) {
         std::sort(d.rejected.begin(), d.rejected.end());
         return Result::Unsupported;

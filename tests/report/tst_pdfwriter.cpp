@@ -89,18 +89,30 @@ QList<QImage> rasterise(const QString &pdf, const QString &prefix, int dpi = 150
 struct Difference
 {
     int ink = 0;       // dark pixels in either picture
-    int different = 0; // pixels differing by more than a third of the scale
+    int different = 0; // pixels of one with no pixel alike near the same place in the other
 };
 
+// Pixels differ when none of the other picture's pixels around the same
+// place (a pixel either way: rasterising rounds edges to the pixel grid) is
+// within a third of the scale of it.
 Difference compare(const QImage &a, const QImage &b)
 {
     Difference d;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    auto unmatched = [w, h](const QImage &p, const QImage &q, int x, int y) {
+        const int v = p.constScanLine(y)[x];
+        for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy)
+            for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx)
+                if (std::abs(int(q.constScanLine(yy)[xx]) - v) <= 85)
+                    return false;
+        return true;
+    };
+    for (int y = 0; y < h; ++y) {
         const uchar *pa = a.constScanLine(y), *pb = b.constScanLine(y);
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+        for (int x = 0; x < w; ++x) {
             if (pa[x] < 128 || pb[x] < 128)
                 ++d.ink;
-            if (std::abs(int(pa[x]) - int(pb[x])) > 85)
+            if (std::abs(int(pa[x]) - int(pb[x])) > 85 && (unmatched(a, b, x, y) || unmatched(b, a, x, y)))
                 ++d.different;
         }
     }

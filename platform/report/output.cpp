@@ -12,7 +12,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -153,18 +152,15 @@ QString cannotWrite(const QString &path)
 }
 
 // Through QPainter on a QPdfWriter, for what PdfWriter does not draw. The
-// file is written beside the destination and put in its place only when
-// complete.
+// file takes the destination's place only when complete.
 bool writePdfPainted(const RenderedDocument &doc, const QString &path)
 {
-    const QFileInfo info(path);
-    QTemporaryFile tmp(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
-    if (!tmp.open())
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    tmp.close();
     bool ok = false;
     {
-        QPdfWriter writer(tmp.fileName());
+        QPdfWriter writer(&file);
         writer.setResolution(int(kRefDpi));
         writer.setCreator(QStringLiteral("rhdesk"));
         writer.setPageLayout(layoutOf(doc));
@@ -174,13 +170,7 @@ bool writePdfPainted(const RenderedDocument &doc, const QString &path)
         ok = paintAll(painter, doc, [&writer] { return writer.newPage(); });
         ok = painter.end() && ok;
     }
-    if (!ok)
-        return false;
-    QFile::remove(path);
-    if (!tmp.rename(path))
-        return false;
-    tmp.setAutoRemove(false);
-    return true;
+    return ok && file.commit();
 }
 
 } // namespace

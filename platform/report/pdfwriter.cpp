@@ -115,6 +115,12 @@ quint32 be32(const QByteArray &b, qsizetype at)
 
 // ---- fonts -----------------------------------------------------------------
 
+bool sameFace(const QRawFont &a, const QRawFont &b)
+{
+    return a.familyName() == b.familyName() && a.styleName() == b.styleName();
+}
+
+
 // One font program (family and style), embedded once per file whatever the
 // sizes it is used at.
 struct Face
@@ -352,6 +358,27 @@ struct Style
         glyph.fill(0);
     }
 
+    // Whether a character on its own is drawn with its own glyph (the shaper
+    // could substitute another); 0 not known, 1 yes, 2 no.
+    std::array<quint8, 256> aloneState{};
+    bool alone(uchar c)
+    {
+        quint8 &st = aloneState[c];
+        if (st == 0) {
+            QTextLayout layout(QString(QChar(ushort(c))), cachedFont(key));
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(1e6);
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            st = runs.size() == 1 && sameFace(runs[0].rawFont(), face->raw) && runs[0].glyphIndexes().size() == 1 &&
+                         runs[0].glyphIndexes()[0] == glyph[c]
+                     ? 1
+                     : 2;
+        }
+        return st == 1;
+    }
+
     double adv(uchar c)
     {
         double &a = advance[c];
@@ -360,11 +387,6 @@ struct Style
         return a;
     }
 };
-
-bool sameFace(const QRawFont &a, const QRawFont &b)
-{
-    return a.familyName() == b.familyName() && a.styleName() == b.styleName();
-}
 
 // Characters a painted text shows as they are (no controls, no soft hyphen).
 bool summable(const QString &text)
@@ -458,7 +480,10 @@ struct PdfWriter::Impl
         zs.avail_in = uInt(content.size());
         zs.next_out = reinterpret_cast<Bytef *>(packed.data());
         zs.avail_out = uInt(packed.size());
-        ::deflate(&zs, Z_FINISH);
+        if (::deflate(&zs, Z_FINISH) != Z_STREAM_END) {
+            packed = deflate(QByteArray::fromRawData(content.data(), qsizetype(content.size())), Z_BEST_SPEED);
+            return packed;
+        }
         packed.resize(qsizetype(zs.total_out));
         return packed;
     }
@@ -618,7 +643,7 @@ bool PdfWriter::Impl::shape(Style &s, const QString &text, Glyphs &g)
         for (qsizetype i = 0; i < n && plain; ++i) {
             const uchar c = uchar(d[i].unicode());
             const quint32 id = s.glyph[c];
-            if (id == 0) {
+            if (id == 0 || (n == 1 && !s.alone(c))) {
                 plain = false;
                 break;
             }

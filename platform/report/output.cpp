@@ -211,8 +211,8 @@ bool writePdf(const RenderedDocument &doc, const QString &path, QString *error)
     return false;
 }
 
-// Pages written by PdfWriter while they hold only what it draws; a stream
-// whose first page needs the painter is painted on a QPdfWriter throughout.
+// Pages written by PdfWriter; a stream whose first page needs the painter is
+// painted on a QPdfWriter throughout.
 // A later page that needs the painter has the items PdfWriter does not draw
 // painted on a picture laid over the page.
 struct PdfStream::Impl
@@ -223,6 +223,8 @@ struct PdfStream::Impl
     QPageLayout layout;
     QSaveFile file;
     std::unique_ptr<PdfWriter> own;
+    // The painter's path: a file of its own, put in place when complete too.
+    std::unique_ptr<QSaveFile> paintedFile;
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     int pages = 0;
@@ -230,8 +232,12 @@ struct PdfStream::Impl
 
     bool startPainted()
     {
+        own.reset();
         file.cancelWriting();
-        writer = std::make_unique<QPdfWriter>(path);
+        paintedFile = std::make_unique<QSaveFile>(path);
+        if (!paintedFile->open(QIODevice::WriteOnly))
+            return false;
+        writer = std::make_unique<QPdfWriter>(paintedFile.get());
         writer->setResolution(int(kRefDpi));
         writer->setCreator(QStringLiteral("rhdesk"));
         writer->setPageLayout(layout);
@@ -297,30 +303,34 @@ PdfStream::PdfStream(const QString &path, const QSizeF &paperMm, QPageLayout::Or
 
 PdfStream::~PdfStream()
 {
+    // Unfinished: the files are dropped, whatever was at the path stays.
     if (m->painter.isActive())
         m->painter.end();
     if (m->own)
         m->file.cancelWriting();
+    if (m->paintedFile)
+        m->paintedFile->cancelWriting();
 }
 
 bool PdfStream::add(const Page &page)
 {
     if (!m->ok)
         return false;
-    if (m->pages == 0 && !m->writer) {
-        if (PdfWriter::supports(page))
-            m->own = std::make_unique<PdfWriter>(&m->file, m->media);
-        else if (!m->startPainted())
-            return m->ok = false;
-    }
+    if (m->pages == 0 && !m->writer && !m->own)
+        m->own = std::make_unique<PdfWriter>(&m->file, m->media);
     if (m->own) {
         PdfWriter::Result r = m->own->addPage(page);
-        if (r == PdfWriter::Result::Unsupported)
-            r = m->own->addPage(withPaintedOverlay(page, m->own->rejectedItems()));
-        if (r != PdfWriter::Result::Written)
-            return m->ok = false;
-        ++m->pages;
-        return true;
+        if (r == PdfWriter::Result::Unsupported && m->pages == 0) {
+            if (!m->startPainted())
+                return m->ok = false;
+        } else {
+            if (r == PdfWriter::Result::Unsupported)
+                r = m->own->addPage(withPaintedOverlay(page, m->own->rejectedItems()));
+            if (r != PdfWriter::Result::Written)
+                return m->ok = false;
+            ++m->pages;
+            return true;
+        }
     }
     if (m->pages > 0 && !m->writer->newPage())
         return m->ok = false;
@@ -337,6 +347,9 @@ bool PdfStream::finish(QString *error)
     } else if (m->writer) {
         if (m->painter.isActive() && !m->painter.end())
             m->ok = false;
+        m->writer.reset();
+        m->ok = m->ok && m->paintedFile->commit();
+        m->paintedFile.reset();
     } else if (m->ok) {
         // No page: one blank page, as the painter leaves it.
         PdfWriter blank(&m->file, m->media);

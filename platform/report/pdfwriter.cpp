@@ -131,7 +131,7 @@ struct Face
     int objType0 = 0; // reserved when first used
     QByteArray resName;
     // Tables read once.
-    QByteArray head, hhea, maxp, hmtx, loca, glyf, cvt, fpgm, prep, os2, cmap;
+    QByteArray head, hhea, maxp, hmtx, loca, glyf, cvt, fpgm, prep, os2; // no cmap: codes map to glyphs through /CIDToGIDMap
     int numGlyphs = 0;
     int numHMetrics = 0;
     bool longLoca = false;
@@ -152,7 +152,6 @@ struct Face
         fpgm = raw.fontTable("fpgm");
         prep = raw.fontTable("prep");
         os2 = raw.fontTable("OS/2");
-        cmap = raw.fontTable("cmap");
         numGlyphs = be16(maxp, 4);
         numHMetrics = be16(hhea, 34);
         longLoca = be16(head, 50) == 1;
@@ -295,8 +294,6 @@ QByteArray Face::subsetProgram() const
         tables["prep"] = prep;
     if (!os2.isEmpty())
         tables["OS/2"] = os2;
-    if (!cmap.isEmpty())
-        tables["cmap"] = cmap;
 
     const int n = int(tables.size());
     int pow2 = 1, log2 = 0;

@@ -410,6 +410,47 @@ private Q_SLOTS:
         QVERIFY(dark > 200);
         QVERIFY(run(S("pdftotext"), {streamed, S("-")}).contains(S("Última página")));
     }
+
+    // A stream whose first page holds what only the painter draws is painted
+    // throughout; until finished, nothing takes the destination's place.
+    void streamStartingWithRichTextIsPainted()
+    {
+        if (!havePoppler())
+            QSKIP("poppler-utils not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(S("rico.pdf"));
+        Page first;
+        RichTextItem rich;
+        rich.rect = QRectF(20, 20, 150, 20);
+        rich.document = newDocument(Font::sans(10), 150);
+        rich.document->setHtml(S("<p>Declaro que <b>MARIA</b> é servidora.</p>"));
+        relayout(*rich.document, 150);
+        first.items << rich;
+        Page second;
+        second.items << text({20, 20, 100, 8}, S("Segunda página"));
+        {
+            PdfStream stream(pdf, {210, 297}, QPageLayout::Portrait);
+            QVERIFY(stream.add(first));
+            QVERIFY(stream.add(second));
+            QVERIFY(!QFile::exists(pdf));
+            QString error;
+            QVERIFY2(stream.finish(&error), qPrintable(error));
+        }
+        const QString extracted = run(S("pdftotext"), {pdf, S("-")});
+        QVERIFY(extracted.contains(S("Declaro que MARIA é servidora.")));
+        QVERIFY(extracted.contains(S("Segunda página")));
+        QVERIFY(!ownWriter(pdf));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{S("rico.pdf")});
+
+        // A stream dropped before it is finished leaves no file behind.
+        const QString dropped = dir.filePath(S("largado.pdf"));
+        {
+            PdfStream stream(dropped, {210, 297}, QPageLayout::Portrait);
+            QVERIFY(stream.add(second));
+        }
+        QVERIFY(!QFile::exists(dropped));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{S("rico.pdf")});
+    }
 };
 RH_TEST(TstPdfWriter)
 #include "tst_pdfwriter.moc"

@@ -18,11 +18,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace rh::report {
@@ -339,7 +337,6 @@ struct Style
     double px = 0;      // size in reference pixels (the PDF font size)
     double ascent = 0;
     double lineHeight = 0; // ascent + descent
-    double leading = 0;
     bool usable = false;
     std::array<double, 256> advance;
     std::array<quint32, 256> glyph;
@@ -607,7 +604,6 @@ Style *PdfWriter::Impl::style(const Font &f)
         s->px = qf.pixelSize() > 0 ? qf.pixelSize() : qf.pointSizeF();
         s->ascent = s->metrics.ascent();
         s->lineHeight = s->metrics.ascent() + s->metrics.descent();
-        s->leading = s->metrics.leading();
         QString all;
         for (int c = 0x20; c <= 0xff; ++c)
             all += QChar(ushort(c));
@@ -811,7 +807,6 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
         return false;
 
     const double height = s->lineHeight;
-    const double lineTop = 0;
     const double width = g.width;
     double yoff = 0, xoff = 0;
     const int al = int(t.alignment);
@@ -857,7 +852,7 @@ bool PdfWriter::Impl::writeText(const TextItem &t)
         content += "re W n\n";
     }
     fill(t.color);
-    const double x = local.x() + xoff, y = local.y() + yoff + lineTop + s->ascent;
+    const double x = local.x() + xoff, y = local.y() + yoff + s->ascent;
     if (!inText) {
         content += "BT\n";
         inText = true;
@@ -1143,12 +1138,11 @@ PdfWriter::Result PdfWriter::addPage(const Page &page)
         std::visit(
             [&d, &ok](const auto &it) {
                 using T = std::decay_t<decltype(it)>;
+                if constexpr (!std::is_same_v<T, TextItem>)
+                    d.endText(); // texts only inside a text object
                 if constexpr (std::is_same_v<T, TextItem>) {
                     ok = d.writeText(it);
-                    return;
-                }
-                d.endText();
-                if constexpr (std::is_same_v<T, LineItem>) {
+                } else if constexpr (std::is_same_v<T, LineItem>) {
                     if (it.color.alpha() == 0)
                         return;
                     d.stroke(it.color);

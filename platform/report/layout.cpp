@@ -217,6 +217,7 @@ private:
             beginPage();
     }
     void emit(const Instance &in, double x, double y);
+    void emit(Instance &&in, double x, double y);
     void place(Instance in);
     void printBand(const Band &band, const Row *row, const Row *master = nullptr, int opens = -1, int closes = -1);
     void printDetail(const Row *row);
@@ -359,6 +360,7 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
         double shift = 0;
     };
     std::vector<Built> built;
+    built.reserve(elements->size());
     for (const Element &e : *elements) {
         if (e.visibleFn && !e.visibleFn(ctx))
             continue;
@@ -520,6 +522,10 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
         growth = std::max(growth, b.shift + b.growth);
     }
     out.height = band.heightMm + growth;
+    qsizetype itemCount = 0;
+    for (const Built &b : built)
+        itemCount += b.items.size();
+    out.items.reserve(itemCount);
     for (Built &b : built) {
         for (Item &it : b.items) {
             if (b.e->stretchWithBand && growth > 0) {
@@ -528,8 +534,9 @@ Instance Engine::build(const Band &band, const RowContext &ctx, double widthMm) 
                 else if (auto *line = std::get_if<LineItem>(&it))
                     (line->from.y() > line->to.y() ? line->from : line->to).ry() += growth;
             }
-            offsetItem(it, 0, b.shift);
-            out.items << it;
+            if (b.shift != 0)
+                offsetItem(it, 0, b.shift);
+            out.items << std::move(it);
         }
         for (const Span &s : b.keep)
             out.keep << Span{s.top + b.shift, s.bottom + b.shift};
@@ -555,6 +562,27 @@ void Engine::emit(const Instance &in, double x, double y)
         }
         page.items << std::move(item);
     }
+    for (Overflow o : in.overflows) {
+        o.page = pageIndex;
+        o.rect.translate(x, y);
+        m_doc.overflows << o;
+    }
+}
+
+// The band's items move to the page (the band is not used again).
+void Engine::emit(Instance &&in, double x, double y)
+{
+    Page &page = m_openPage;
+    const int pageIndex = int(m_doc.pages.size());
+    for (Item &item : in.items) {
+        offsetItem(item, x, y);
+        if (auto *t = std::get_if<TextItem>(&item)) {
+            if (t->text.contains(kPageNo))
+                t->text.replace(kPageNo, QString::number(m_page));
+        }
+        page.items << std::move(item);
+    }
+    in.items.clear();
     for (Overflow o : in.overflows) {
         o.page = pageIndex;
         o.rect.translate(x, y);
@@ -623,8 +651,9 @@ void Engine::place(Instance in)
     for (;;) {
         const double avail = m_bottom - m_y;
         if (in.height <= avail + kEps) {
-            emit(in, x, m_y);
-            m_y += in.height;
+            const double height = in.height;
+            emit(std::move(in), x, m_y);
+            m_y += height;
             m_bodyEmpty = false;
             return;
         }

@@ -75,37 +75,6 @@ struct Measured
     }
 };
 
-// Characters whose shaping depends only on themselves and their neighbours:
-// printable Latin-1 (no controls, no soft hyphen). "f" starts ligatures of
-// three letters ("ffi", "ffl"), so texts with "ff" are shaped whole.
-bool summable(const QString &text)
-{
-    QChar prev;
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || u > 0xff)
-            return false;
-        if (u == 'f' && prev == u'f')
-            return false;
-        prev = c;
-    }
-    return true;
-}
-
-double summedWidth(Measured &m, const QString &text)
-{
-    const QChar *d = text.constData();
-    const qsizetype n = text.size();
-    double w = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const uchar c = uchar(d[i].unicode());
-        w += m.advance(c);
-        if (i + 1 < n)
-            w += m.pair(c, uchar(d[i + 1].unicode()));
-    }
-    return w;
-}
-
 Measured &measured(const Font &f)
 {
     // A report uses a handful of styles; a short list beats hashing.
@@ -118,6 +87,33 @@ Measured &measured(const Font &f)
             return *(last = m.get());
     cache.push_back(std::make_unique<Measured>(f));
     return *(last = cache.back().get());
+}
+
+// The width of a text from its characters and pairs, in one pass; false
+// when the text must be shaped whole. Summed are the characters whose
+// shaping depends only on themselves and their neighbours: printable Latin-1
+// (no controls, no soft hyphen). "f" starts ligatures of three letters
+// ("ffi", "ffl"), so texts with "ff" are shaped whole.
+bool summedInOnePass(Measured &m, const QString &text, double &width)
+{
+    const QChar *d = text.constData();
+    const qsizetype n = text.size();
+    auto plain = [](ushort u) { return !(u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || u > 0xff); };
+    double w = 0;
+    if (n > 0 && !plain(d[0].unicode()))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(d[i].unicode());
+        w += m.advance(c);
+        if (i + 1 < n) {
+            const ushort next = d[i + 1].unicode();
+            if (!plain(next) || (next == u'f' && c == 'f'))
+                return false;
+            w += m.pair(c, uchar(next));
+        }
+    }
+    width = w;
+    return true;
 }
 
 } // namespace
@@ -135,8 +131,8 @@ double lineHeightMm(const Font &f)
 double textWidthMm(const QString &text, const Font &f)
 {
     Measured &m = measured(f);
-    if (summable(text))
-        return refToMm(summedWidth(m, text));
+    if (double w; summedInOnePass(m, text, w))
+        return refToMm(w);
     if (const auto it = m.widths.constFind(text); it != m.widths.cend())
         return *it;
     if (m.widths.size() >= 4096)

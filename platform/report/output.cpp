@@ -1,14 +1,17 @@
 #include "platform/report/output.h"
 
 #include "platform/report/measure.h"
+#include "platform/report/pdfwriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -141,34 +144,151 @@ void paintPage(QPainter &painter, const Page &page)
     painter.restore();
 }
 
-bool writePdf(const RenderedDocument &doc, const QString &path, QString *error)
+namespace {
+
+QString cannotWrite(const QString &path)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(int(kRefDpi));
-    writer.setCreator(QStringLiteral("rhdesk"));
-    writer.setPageLayout(layoutOf(doc));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1").arg(QFileInfo(path).absoluteFilePath());
-        return false;
-    }
-    const bool ok = paintAll(painter, doc, [&writer] { return writer.newPage(); });
-    painter.end();
-    if (!ok && error)
-        *error = QStringLiteral("Não foi possível gravar o arquivo %1").arg(QFileInfo(path).absoluteFilePath());
-    return ok;
+    return QStringLiteral("Não foi possível gravar o arquivo %1").arg(QFileInfo(path).absoluteFilePath());
 }
 
+// Through QPainter on a QPdfWriter, for what PdfWriter does not draw. The
+// file takes the destination's place only when complete.
+bool writePdfPainted(const RenderedDocument &doc, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool ok = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(int(kRefDpi));
+        writer.setCreator(QStringLiteral("rhdesk"));
+        writer.setPageLayout(layoutOf(doc));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        ok = paintAll(painter, doc, [&writer] { return writer.newPage(); });
+        ok = painter.end() && ok;
+    }
+    return ok && file.commit();
+}
+
+} // namespace
+
+bool writePdf(const RenderedDocument &doc, const QString &path, QString *error)
+{
+    bool unsupported = false;
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = cannotWrite(path);
+            return false;
+        }
+        PdfWriter writer(&file, layoutOf(doc).fullRectPoints());
+        bool ok = true;
+        if (doc.pageCount() == 0) // one blank page, as the painter leaves it
+            ok = writer.addPage(Page()) == PdfWriter::Result::Written;
+        for (int i = 0; i < doc.pageCount() && ok && !unsupported; ++i) {
+            const PdfWriter::Result r = writer.addPage(doc.pages.at(i));
+            ok = r != PdfWriter::Result::Failed;
+            unsupported = r == PdfWriter::Result::Unsupported;
+        }
+        if (!unsupported) {
+            if (ok && writer.finish() && file.commit())
+                return true;
+            if (error)
+                *error = cannotWrite(path);
+            return false;
+        }
+        file.cancelWriting();
+    }
+    // Something on the pages only the painter draws: the whole document goes that way.
+    if (writePdfPainted(doc, path))
+        return true;
+    if (error)
+        *error = cannotWrite(path);
+    return false;
+}
+
+// Pages written by PdfWriter; a stream whose first page needs the painter is
+// painted on a QPdfWriter throughout.
+// A later page that needs the painter has the items PdfWriter does not draw
+// painted on a picture laid over the page.
 struct PdfStream::Impl
 {
-    explicit Impl(const QString &p) : path(QFileInfo(p).absoluteFilePath()), writer(p) {}
+    explicit Impl(const QString &p) : path(QFileInfo(p).absoluteFilePath()), file(p) {}
     QString path;
-    QPdfWriter writer;
+    QRect media;
+    QPageLayout layout;
+    QSaveFile file;
+    std::unique_ptr<PdfWriter> own;
+    // The painter's path: a file of its own, put in place when complete too.
+    std::unique_ptr<QSaveFile> paintedFile;
+    std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     int pages = 0;
     bool ok = true;
+
+    bool startPainted()
+    {
+        own.reset();
+        file.cancelWriting();
+        paintedFile = std::make_unique<QSaveFile>(path);
+        if (!paintedFile->open(QIODevice::WriteOnly))
+            return false;
+        writer = std::make_unique<QPdfWriter>(paintedFile.get());
+        writer->setResolution(int(kRefDpi));
+        writer->setCreator(QStringLiteral("rhdesk"));
+        writer->setPageLayout(layout);
+        return painter.begin(writer.get());
+    }
 };
+
+namespace {
+
+// The items of `page` listed in `rejected`, painted at 600 dpi on a
+// transparent picture covering them; the other items are kept.
+Page withPaintedOverlay(const Page &page, const QList<int> &rejected)
+{
+    Page kept, painted;
+    QRectF area;
+    for (int i = 0; i < page.items.size(); ++i) {
+        const Item &item = page.items.at(i);
+        if (!rejected.contains(i)) {
+            kept.items << item;
+            continue;
+        }
+        painted.items << item;
+        std::visit([&area](const auto &it) {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, LineItem>)
+                area |= QRectF(it.from, it.to).normalized().adjusted(-it.widthMm, -it.widthMm, it.widthMm, it.widthMm);
+            else if constexpr (std::is_same_v<T, BoxItem>)
+                area |= it.rect.adjusted(-it.penWidthMm, -it.penWidthMm, it.penWidthMm, it.penWidthMm);
+            else
+                area |= it.rect;
+        }, item);
+    }
+    if (painted.items.isEmpty() || area.isEmpty())
+        return kept;
+    const double dpi = 600;
+    const QSize px(int(std::ceil(area.width() / 25.4 * dpi)), int(std::ceil(area.height() / 25.4 * dpi)));
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    const int dpm = int(dpi / 0.0254 + 0.5);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.translate(-area.left() / 25.4 * dpi, -area.top() / 25.4 * dpi);
+        paintPage(p, painted);
+    }
+    kept.items << ImageItem{QRectF(area.topLeft(), QSizeF(px.width() * 25.4 / dpi, px.height() * 25.4 / dpi)), img};
+    return kept;
+}
+
+} // namespace
 
 PdfStream::PdfStream(const QString &path, const QSizeF &paperMm, QPageLayout::Orientation orientation)
     : m(std::make_unique<Impl>(path))
@@ -176,23 +296,43 @@ PdfStream::PdfStream(const QString &path, const QSizeF &paperMm, QPageLayout::Or
     RenderedDocument shape;
     shape.paperMm = paperMm;
     shape.orientation = orientation;
-    m->writer.setResolution(int(kRefDpi));
-    m->writer.setCreator(QStringLiteral("rhdesk"));
-    m->writer.setPageLayout(layoutOf(shape));
-    m->ok = m->painter.begin(&m->writer);
+    m->layout = layoutOf(shape);
+    m->media = m->layout.fullRectPoints();
+    m->ok = m->file.open(QIODevice::WriteOnly);
 }
 
 PdfStream::~PdfStream()
 {
+    // Unfinished: the files are dropped, whatever was at the path stays.
     if (m->painter.isActive())
         m->painter.end();
+    if (m->own)
+        m->file.cancelWriting();
+    if (m->paintedFile)
+        m->paintedFile->cancelWriting();
 }
 
 bool PdfStream::add(const Page &page)
 {
     if (!m->ok)
         return false;
-    if (m->pages > 0 && !m->writer.newPage())
+    if (m->pages == 0 && !m->writer && !m->own)
+        m->own = std::make_unique<PdfWriter>(&m->file, m->media);
+    if (m->own) {
+        PdfWriter::Result r = m->own->addPage(page);
+        if (r == PdfWriter::Result::Unsupported && m->pages == 0) {
+            if (!m->startPainted())
+                return m->ok = false;
+        } else {
+            if (r == PdfWriter::Result::Unsupported)
+                r = m->own->addPage(withPaintedOverlay(page, m->own->rejectedItems()));
+            if (r != PdfWriter::Result::Written)
+                return m->ok = false;
+            ++m->pages;
+            return true;
+        }
+    }
+    if (m->pages > 0 && !m->writer->newPage())
         return m->ok = false;
     paintPage(m->painter, page);
     ++m->pages;
@@ -201,8 +341,20 @@ bool PdfStream::add(const Page &page)
 
 bool PdfStream::finish(QString *error)
 {
-    if (m->painter.isActive() && !m->painter.end())
-        m->ok = false;
+    if (m->own) {
+        m->ok = m->ok && m->own->finish() && m->file.commit();
+        m->own.reset();
+    } else if (m->writer) {
+        if (m->painter.isActive() && !m->painter.end())
+            m->ok = false;
+        m->writer.reset();
+        m->ok = m->ok && m->paintedFile->commit();
+        m->paintedFile.reset();
+    } else if (m->ok) {
+        // No page: one blank page, as the painter leaves it.
+        PdfWriter blank(&m->file, m->media);
+        m->ok = blank.addPage(Page()) == PdfWriter::Result::Written && blank.finish() && m->file.commit();
+    }
     if (!m->ok && error)
         *error = QStringLiteral("Não foi possível gravar o arquivo %1").arg(m->path);
     return m->ok;

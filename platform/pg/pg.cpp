@@ -64,20 +64,51 @@ QMetaType tipoDe(unsigned oid)
     }
 }
 
-QDate leData(QLatin1StringView t) { return QDate::fromString(t.left(10), Qt::ISODate); }
+// Digits at [i, i + n) as a number; -1 when any is not a digit.
+int digitos(QLatin1StringView t, qsizetype i, qsizetype n)
+{
+    if (i + n > t.size())
+        return -1;
+    int v = 0;
+    for (qsizetype k = i; k < i + n; ++k) {
+        const char c = t.at(k).toLatin1();
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd" read by hand (wide lists read thousands of them); anything else the
+// server may write (a longer year, "infinity") goes through Qt's parser as before.
+QDate leData(QLatin1StringView t)
+{
+    const int a = digitos(t, 0, 4), m = digitos(t, 5, 2), d = digitos(t, 8, 2);
+    if (a >= 0 && m >= 0 && d >= 0 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-') &&
+        (t.size() == 10 || !QChar(t.at(10)).isDigit()))
+        return QDate(a, m, d);
+    return QDate::fromString(t.left(10), Qt::ISODate);
+}
 
 QTime leHora(QLatin1StringView t)
 {
-    // "HH:mm:ss" with an optional fraction of up to six digits.
-    QTime h = QTime::fromString(t.left(8), QStringLiteral("HH:mm:ss"));
-    if (h.isValid() && t.size() > 9 && t.at(8) == QLatin1Char('.')) {
-        qsizetype fim = 9;
-        while (fim < t.size() && QChar(t.at(fim)).isDigit())
-            ++fim;
-        QString frac = QString(t.mid(9, fim - 9)).leftJustified(3, QLatin1Char('0')).left(3);
-        h = h.addMSecs(frac.toInt());
+    // "HH:mm:ss" with an optional fraction of up to six digits (milliseconds kept).
+    const int h = digitos(t, 0, 2), m = digitos(t, 3, 2), seg = digitos(t, 6, 2);
+    if (h < 0 || m < 0 || seg < 0 || t.at(2) != QLatin1Char(':') || t.at(5) != QLatin1Char(':'))
+        return {};
+    int ms = 0;
+    if (t.size() > 9 && t.at(8) == QLatin1Char('.')) {
+        int n = 0;
+        for (qsizetype k = 9; k < t.size() && n < 3; ++k, ++n) {
+            const char c = t.at(k).toLatin1();
+            if (c < '0' || c > '9')
+                break;
+            ms = ms * 10 + (c - '0');
+        }
+        for (; n < 3; ++n)
+            ms *= 10;
     }
-    return h;
+    return QTime(h, m, seg, ms);
 }
 
 } // namespace

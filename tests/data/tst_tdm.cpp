@@ -120,6 +120,42 @@ private Q_SLOTS:
         QCOMPARE(q.value(5).toString(), QStringLiteral("O'Brien \\ %_"));
     }
 
+    // Dates and times as the server writes them, read by hand: every field, fractions of
+    // every length, and what is not a plain date kept as the server's text.
+    void serverDatesAndTimesConvert_data()
+    {
+        QTest::addColumn<QString>("expressao");
+        QTest::addColumn<QVariant>("esperado");
+        const auto utc = [](QDate d, QTime t) { return QVariant(QDateTime(d, t, Qt::UTC)); };
+        QTest::newRow("date") << QStringLiteral("DATE '2018-11-04'") << QVariant(QDate(2018, 11, 4));
+        QTest::newRow("leap day") << QStringLiteral("DATE '2020-02-29'") << QVariant(QDate(2020, 2, 29));
+        QTest::newRow("year 99") << QStringLiteral("DATE '0099-01-31'") << QVariant(QDate(99, 1, 31));
+        QTest::newRow("five-digit year") << QStringLiteral("DATE '12345-01-01'")
+                                         << QVariant(QStringLiteral("12345-01-01"));
+        QTest::newRow("infinity") << QStringLiteral("DATE 'infinity'") << QVariant(QStringLiteral("infinity"));
+        QTest::newRow("midnight of a daylight-saving start")
+            << QStringLiteral("TIMESTAMP '2016-10-16 00:00:00'") << utc(QDate(2016, 10, 16), QTime(0, 0));
+        QTest::newRow("half second") << QStringLiteral("TIMESTAMP '2020-02-29 23:59:59.5'")
+                                     << utc(QDate(2020, 2, 29), QTime(23, 59, 59, 500));
+        QTest::newRow("two digits") << QStringLiteral("TIMESTAMP '2020-02-29 23:59:59.07'")
+                                    << utc(QDate(2020, 2, 29), QTime(23, 59, 59, 70));
+        QTest::newRow("microseconds") << QStringLiteral("TIMESTAMP '2020-02-29 23:59:59.123456'")
+                                      << utc(QDate(2020, 2, 29), QTime(23, 59, 59, 123));
+        QTest::newRow("time") << QStringLiteral("TIME '13:45:07.001'") << QVariant(QTime(13, 45, 7, 1));
+        QTest::newRow("time without fraction") << QStringLiteral("TIME '00:00:00'") << QVariant(QTime(0, 0));
+    }
+    void serverDatesAndTimesConvert()
+    {
+        QFETCH(QString, expressao);
+        QFETCH(QVariant, esperado);
+        Conexao c(rhtest::database());
+        const QVariant v = c.valor(QStringLiteral("SELECT ") + expressao);
+        QCOMPARE(v.metaType(), esperado.metaType());
+        QCOMPARE(v, esperado);
+        if (v.metaType() == QMetaType::fromType<QDateTime>())
+            QCOMPARE(v.toDateTime().time(), esperado.toDateTime().time());
+    }
+
     // An administrator ends the session: the next statement runs on a new one, and a
     // transaction that was open is reported lost instead of being silently replaced.
     void ownSessionIsReplacedAfterItWasEnded()

@@ -146,6 +146,17 @@ void paintPage(QPainter &painter, const Page &page)
 
 namespace {
 
+// An image of `px` pixels that says its resolution, filled with `fill`.
+QImage blankImage(const QSize &px, double dpi, QImage::Format format, const QColor &fill)
+{
+    QImage img(px, format);
+    const int dpm = int(dpi / 0.0254 + 0.5);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(fill);
+    return img;
+}
+
 QString cannotWrite(const QString &path)
 {
     return QStringLiteral("Não foi possível gravar o arquivo %1").arg(QFileInfo(path).absoluteFilePath());
@@ -274,11 +285,7 @@ Page withPaintedOverlay(const Page &page, const QList<int> &rejected)
         return kept;
     const double dpi = 600;
     const QSize px(int(std::ceil(area.width() / 25.4 * dpi)), int(std::ceil(area.height() / 25.4 * dpi)));
-    QImage img(px, QImage::Format_ARGB32_Premultiplied);
-    const int dpm = int(dpi / 0.0254 + 0.5);
-    img.setDotsPerMeterX(dpm);
-    img.setDotsPerMeterY(dpm);
-    img.fill(Qt::transparent);
+    QImage img = blankImage(px, dpi, QImage::Format_ARGB32_Premultiplied, Qt::transparent);
     {
         QPainter p(&img);
         p.translate(-area.left() / 25.4 * dpi, -area.top() / 25.4 * dpi);
@@ -397,11 +404,7 @@ int preview(const RenderedDocument &doc, QWidget *parent, const QString &title)
 QImage renderPage(const RenderedDocument &doc, int page, double dpi)
 {
     const QSize px(int(doc.paperMm.width() / 25.4 * dpi + 0.5), int(doc.paperMm.height() / 25.4 * dpi + 0.5));
-    QImage img(px, QImage::Format_RGB32);
-    const int dpm = int(dpi / 0.0254 + 0.5);
-    img.setDotsPerMeterX(dpm);
-    img.setDotsPerMeterY(dpm);
-    img.fill(Qt::white);
+    QImage img = blankImage(px, dpi, QImage::Format_RGB32, Qt::white);
     QPainter painter(&img);
     paintPage(painter, doc, page);
     return img;

@@ -200,18 +200,17 @@ private Q_SLOTS:
                              {QString::fromLatin1(chave::DB_NAME), rhtest::databaseName()},
                              {QString::fromLatin1(chave::DB_USER), rhtest::user()}});
         const QStringList antes = QSqlDatabase::connectionNames();
-        const int sessoes = rhtest::scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                          "current_database()"))
-                                .toInt();
+        // Sessions of earlier tests may still be ending: count the ones begun from now on.
+        const QString desde = rhtest::scalar(QStringLiteral("SELECT clock_timestamp()::text")).toString();
+        const QString novas = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                             "current_database() AND backend_start >= '%1'::timestamptz")
+                                  .arg(desde);
         {
             auto dm = TDM::criaDaConfiguracao();
             QCOMPARE(QSqlDatabase::connectionNames(), antes);
             QVERIFY(dm->conexao().aberta());
             QCOMPARE(dm->conexao().idas(), 0);
-            QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                   "current_database()"))
-                         .toInt(),
-                     sessoes + 1);
+            QCOMPARE(rhtest::scalar(novas).toInt(), 1);
             dm->QryUnidadeSEDE.setParam(QStringLiteral("CODUNIDADE"), 1);
             dm->QryUnidadeSEDE.open();
             QCOMPARE(dm->conexao().idas(), 1);

@@ -8,17 +8,22 @@
 
 namespace rh::bench {
 
-// Peak resident memory of this process so far (VmHWM), in KiB; -1 when unknown.
-inline long picoKb()
+// A memory figure of this process from /proc/self/status ("VmHWM:", "VmRSS:"), in
+// KiB; -1 when unknown.
+inline long statusKb(const char *campo)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray chave(campo);
     for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
+        if (l.startsWith(chave))
+            return l.mid(chave.size()).trimmed().split(' ').value(0).toLong();
     return -1;
 }
+
+// Peak resident memory of this process so far (VmHWM), in KiB; -1 when unknown.
+inline long picoKb() { return statusKb("VmHWM:"); }
 
 inline QString ambiente(const char *nome, const char *padrao)
 {

@@ -1,5 +1,7 @@
 #include "data/dataset.h"
 
+#include "data/campos.h"
+
 #include "data/conexao.h"
 #include "data/dberro.h"
 #include "platform/decimal/decimal.h"
@@ -163,6 +165,43 @@ void DataSet::recolunas()
     }
 }
 
+QList<Field> camposDasColunas(const QList<pg::Coluna> &colunas, const QList<Field> &declarados)
+{
+    QHash<QString, int> porNome;
+    for (int i = 0; i < declarados.size(); ++i)
+        porNome.insert(declarados[i].name, i);
+    QList<Field> r;
+    QSet<QString> presentes;
+    for (const pg::Coluna &col : colunas) {
+        const QString nome = col.nome.toUpper();
+        Field f;
+        const int antigo = porNome.value(nome, -1);
+        if (antigo >= 0)
+            f = declarados[antigo];
+        f.name = nome;
+        f.type = static_cast<QMetaType::Type>(col.tipo.id());
+        if (f.type == QMetaType::UnknownType)
+            f.type = QMetaType::QString;
+        if (col.tamanho > 0 && f.type == QMetaType::QString)
+            f.size = col.tamanho;
+        f.scale = col.escala;
+        f.tableOid = col.oidTabela;
+        f.index = int(r.size());
+        if (f.title.isEmpty())
+            f.title = nome;
+        presentes.insert(nome);
+        r << f;
+    }
+    for (const Field &d : declarados) {
+        if (!presentes.contains(d.name)) {
+            Field g = d;
+            g.index = -1;
+            r << g;
+        }
+    }
+    return r;
+}
+
 void DataSet::open()
 {
     if (isOpen())
@@ -172,38 +211,11 @@ void DataSet::open()
     beginResetModel();
     // Fields declared by the window keep their properties; columns of the statement
     // give type, size and origin table.
-    QList<Field> novos;
-    const int n = q.colunas();
-    for (int c = 0; c < n; ++c) {
-        const pg::Coluna &col = q.coluna(c);
-        const QString n = col.nome.toUpper();
-        Field f;
-        const int antigo = indice(n);
-        if (antigo >= 0)
-            f = m_fields[antigo];
-        f.name = n;
-        f.type = static_cast<QMetaType::Type>(col.tipo.id());
-        if (f.type == QMetaType::UnknownType)
-            f.type = QMetaType::QString;
-        if (col.tamanho > 0 && f.type == QMetaType::QString)
-            f.size = col.tamanho;
-        f.scale = col.escala;
-        f.tableOid = col.oidTabela;
-        f.index = c;
-        if (f.title.isEmpty())
-            f.title = n;
-        novos.append(f);
-    }
-    for (const Field &f : std::as_const(m_fields)) {
-        bool presente = false;
-        for (const Field &n : std::as_const(novos))
-            presente = presente || n.name == f.name;
-        if (!presente) {
-            Field g = f;
-            g.index = -1;
-            novos.append(g);
-        }
-    }
+    QList<pg::Coluna> colunas;
+    colunas.reserve(q.colunas());
+    for (int c = 0; c < q.colunas(); ++c)
+        colunas << q.coluna(c);
+    const QList<Field> novos = camposDasColunas(colunas, m_fields);
     m_fields = novos;
     m_porNome.clear();
     for (int i = 0; i < m_fields.size(); ++i)
@@ -213,6 +225,7 @@ void DataSet::open()
     m_ultimoPost = {};
     m_linhas.clear();
     m_linhas.reserve(q.size());
+    const int n = q.colunas();
     for (int r = 0; r < q.size(); ++r) {
         QVector<QVariant> linha(n);
         for (int c = 0; c < n; ++c)

@@ -27,16 +27,7 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-long rssKb()
-{
-    QFile f(S("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+long rssKb() { return rh::bench::statusKb("VmRSS:"); }
 
 double mediana(QList<double> v)
 {

@@ -66,61 +66,73 @@ void poeValor(QVariantList &valores, const Field &f, const Column &c, const QVar
 
 } // namespace
 
+namespace {
+
+// The chosen fields, their columns and a writer that has begun the file; each row is
+// written from its values by field name.
+struct Saida
+{
+    Saida(const QList<Field> &campos, const QList<int> &posicoes, Target destino,
+          const exporting::ExportOptions &opcoes)
+    {
+        for (int p : posicoes)
+            escolhidos << campos.at(p);
+        colunas = colunasDe(escolhidos, destino);
+        escritor = exporting::makeWriter(destino, opcoes);
+        escritor->begin(colunas);
+    }
+    template <typename ValorDe> void linha(ValorDe &&valorDe)
+    {
+        valores.clear();
+        for (qsizetype c = 0; c < escolhidos.size(); ++c)
+            poeValor(valores, escolhidos.at(c), colunas.at(c), valorDe(escolhidos.at(c).name));
+        escritor->row(valores);
+    }
+
+    QList<Field> escolhidos;
+    QList<Column> colunas;
+    std::unique_ptr<exporting::ExportWriter> escritor;
+    QVariantList valores;
+};
+
+} // namespace
+
 QString exportaDataSet(DataSet &dados, const QList<int> &posicoes, Target destino,
                        const exporting::ExportOptions &opcoes, const std::function<void(int)> &progresso)
 {
-    const QList<Field> campos = dados.fields();
-    QList<Field> escolhidos;
-    for (int p : posicoes)
-        escolhidos << campos.at(p);
-    const QList<Column> colunas = colunasDe(escolhidos, destino);
-    auto escritor = exporting::makeWriter(destino, opcoes);
-    escritor->begin(colunas);
+    Saida saida(dados.fields(), posicoes, destino, opcoes);
     const int total = dados.recordCount();
-    QVariantList valores;
     for (int r = 0; r < total; ++r) {
-        valores.clear();
-        for (qsizetype c = 0; c < escolhidos.size(); ++c)
-            poeValor(valores, escolhidos.at(c), colunas.at(c), dados.value(r, escolhidos.at(c).name));
-        escritor->row(valores);
+        saida.linha([&](const QString &nome) { return dados.value(r, nome); });
         if (progresso)
             progresso(r + 1);
     }
-    escritor->end();
-    return escritor->filePath();
+    saida.escritor->end();
+    return saida.escritor->filePath();
 }
 
 QString exportaLinhas(const QList<Field> &campos, const QList<int> &posicoes, report::RowSource &linhas,
                       Target destino, const exporting::ExportOptions &opcoes, const std::function<void(int)> &progresso)
 {
-    QList<Field> escolhidos;
-    for (int p : posicoes)
-        escolhidos << campos.at(p);
-    const QList<Column> colunas = colunasDe(escolhidos, destino);
-    auto escritor = exporting::makeWriter(destino, opcoes);
-    escritor->begin(colunas);
+    Saida saida(campos, posicoes, destino, opcoes);
     try {
         report::Row linha;
-        QVariantList valores;
         int n = 0;
         while (linhas.fetch(linha)) {
-            valores.clear();
-            for (qsizetype c = 0; c < escolhidos.size(); ++c)
-                poeValor(valores, escolhidos.at(c), colunas.at(c), linha.value(escolhidos.at(c).name));
-            escritor->row(valores);
+            saida.linha([&](const QString &nome) { return linha.value(nome); });
             if (progresso)
                 progresso(++n);
         }
     } catch (...) {
         // The rows stopped half-way (the server refused, the session was lost): a
         // file holding part of them must not pass for the list.
-        const QString arquivo = escritor->filePath();
-        escritor.reset();
+        const QString arquivo = saida.escritor->filePath();
+        saida.escritor.reset();
         QFile::remove(arquivo);
         throw;
     }
-    escritor->end();
-    return escritor->filePath();
+    saida.escritor->end();
+    return saida.escritor->filePath();
 }
 
 // ---------------------------------------------------------------------------------------------

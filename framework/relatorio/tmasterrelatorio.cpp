@@ -1,6 +1,7 @@
 #include "framework/relatorio/tmasterrelatorio.h"
 
 #include "data/binder.h"
+#include "data/campos.h"
 #include "data/cursor.h"
 #include "data/dberro.h"
 #include "data/relatorios/visualiza.h"
@@ -478,43 +479,6 @@ private:
     CursorLinhas &m_c;
 };
 
-// The fields of the streamed rows as opening Query would give them: the statement's
-// columns with what the window declared of them, then the declared fields the
-// statement does not have.
-QList<Field> camposDe(const QList<pg::Coluna> &colunas, const DataSet &ds)
-{
-    QList<Field> r;
-    for (const pg::Coluna &c : colunas) {
-        const QString nome = c.nome.toUpper();
-        Field f;
-        if (ds.hasField(nome))
-            f = ds.field(nome);
-        f.name = nome;
-        f.type = static_cast<QMetaType::Type>(c.tipo.id());
-        if (f.type == QMetaType::UnknownType)
-            f.type = QMetaType::QString;
-        if (c.tamanho > 0 && f.type == QMetaType::QString)
-            f.size = c.tamanho;
-        f.scale = c.escala;
-        f.tableOid = c.oidTabela;
-        f.index = int(r.size());
-        if (f.title.isEmpty())
-            f.title = nome;
-        r << f;
-    }
-    const QList<Field> declarados = ds.fields();
-    for (const Field &d : declarados) {
-        bool presente = false;
-        for (const Field &f : std::as_const(r))
-            presente = presente || f.name == d.name;
-        if (!presente) {
-            Field g = d;
-            g.index = -1;
-            r << g;
-        }
-    }
-    return r;
-}
 
 } // namespace
 
@@ -529,7 +493,7 @@ void TMasterRelatorio::exportaEmFluxo(const SqlRelatorio &sql)
             avisaSemRegistros();
             return;
         }
-        campos = camposDe(linhas.colunas(), Query);
+        campos = camposDasColunas(linhas.colunas(), Query.fields());
         linhas.fecha();
     }
     // The dialog waits for the user with no cursor open; the rows are read when confirmed.

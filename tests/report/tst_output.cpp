@@ -1,6 +1,7 @@
 // What reaches paper: PDF text, bar codes a scanner reads, rotated text.
 #include "platform/report/output.h"
 #include "platform/report/report.h"
+#include "ferramentas.h"
 #include "support/testdb.h"
 
 #include <QProcess>
@@ -14,14 +15,7 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using rhtest::run;
 
 // Bounding box of the dark pixels of an image.
 QRect ink(const QImage &img)

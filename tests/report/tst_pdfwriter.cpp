@@ -5,6 +5,7 @@
 #include "platform/report/output.h"
 #include "platform/report/pdfwriter.h"
 #include "platform/report/report.h"
+#include "ferramentas.h"
 #include "support/testdb.h"
 
 #include <QBuffer>
@@ -25,13 +26,17 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-QString run(const QString &program, const QStringList &args)
+using rhtest::run;
+
+// A rich text laid out in `rect` (mm), 150 mm wide.
+RichTextItem rico(const QRectF &rect, const QString &html)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    RichTextItem r;
+    r.rect = rect;
+    r.document = newDocument(Font::sans(10), 150);
+    r.document->setHtml(html);
+    relayout(*r.document, 150);
+    return r;
 }
 
 // Whether our writer wrote the file (the painter's files name Qt as producer).
@@ -387,12 +392,7 @@ private Q_SLOTS:
             QVERIFY(stream.add(doc.pages.at(i)));
         Page extra;
         extra.items << text({20, 20, 100, 8}, S("Última página"));
-        RichTextItem rich;
-        rich.rect = QRectF(20, 40, 150, 20);
-        rich.document = newDocument(Font::sans(10), 150);
-        rich.document->setHtml(S("<p style='font-size:40pt'><b>RICO</b></p>"));
-        relayout(*rich.document, 150);
-        extra.items << rich;
+        extra.items << rico(QRectF(20, 40, 150, 20), S("<p style='font-size:40pt'><b>RICO</b></p>"));
         QVERIFY(stream.add(extra));
         QString error;
         QVERIFY2(stream.finish(&error), qPrintable(error));
@@ -420,12 +420,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(S("rico.pdf"));
         Page first;
-        RichTextItem rich;
-        rich.rect = QRectF(20, 20, 150, 20);
-        rich.document = newDocument(Font::sans(10), 150);
-        rich.document->setHtml(S("<p>Declaro que <b>MARIA</b> é servidora.</p>"));
-        relayout(*rich.document, 150);
-        first.items << rich;
+        first.items << rico(QRectF(20, 20, 150, 20), S("<p>Declaro que <b>MARIA</b> é servidora.</p>"));
         Page second;
         second.items << text({20, 20, 100, 8}, S("Segunda página"));
         {

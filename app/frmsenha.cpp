@@ -185,11 +185,35 @@ bool TFrmSenha::camposPreenchidos()
     return true;
 }
 
-bool TFrmSenha::contaFalha()
+Conexao *TFrmSenha::conectaComoUsuario()
+{
+    // The registration names the database role when DB_USER is a pattern of it.
+    sessao().Matricula = edtMatricula->text();
+    if (!ParametrosConexao::usuarioPorMatricula())
+        return &m_conexao.conexao();
+    try {
+        return &m_conexao.conexao();
+    } catch (const DbError &e) {
+        // A registration without a role of its own, or a role the workstation cannot
+        // prove, is a failed login like a wrong password; anything else (the server
+        // unreachable) is the connection's error.
+        static const QRegularExpression recusa(
+            QStringLiteral("authentication failed|does not exist|no password supplied|autentica|não existe"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!recusa.match(e.texto()).hasMatch())
+            throw;
+        if (contaFalha())
+            done(QDialog::Rejected);
+        return nullptr;
+    }
+}
+
+bool TFrmSenha::contaFalha(Login::Verificacao motivo)
 {
     ++m_falhas;
     if (m_falhas < 3) {
-        mensagem(QStringLiteral("Matrícula / Senha Inválida!"));
+        mensagem(motivo == Login::Verificacao::NaoVinculado ? mensagemMatriculaNaoVinculada()
+                                                            : QStringLiteral("Matrícula / Senha Inválida!"));
         // The refused password is selected, so what is typed next replaces it.
         edtSenha->setFocus();
         edtSenha->selectAll();
@@ -216,16 +240,21 @@ void TFrmSenha::BtnOKClick()
         done(QDialog::Rejected);
         return;
     }
-    Login login(m_conexao.conexao());
+    Conexao *con = conectaComoUsuario();
+    if (!con)
+        return;
+    Login login(*con);
     // The campus list the next step shows travels with the user's look-up.
     std::vector<Pedido> pedidos{{sqlUnidades(), {}}};
-    if (auto u = Login::pedidoDoUsuario(edtMatricula->text()))
+    if (auto u = Login::pedidoDoUsuario(edtMatricula->text(), edtSenha->text()))
         pedidos.push_back(*u);
-    Antecipacao antes(m_conexao.conexao(), pedidos);
-    const std::optional<UsuarioLogin> u = login.verificaUsuario(edtMatricula->text(), edtSenha->text());
+    Antecipacao antes(*con, pedidos);
+    Login::Verificacao verificacao = Login::Verificacao::Invalido;
+    const std::optional<UsuarioLogin> u =
+        login.verificaUsuario(edtMatricula->text(), edtSenha->text(), &verificacao);
     m_sucesso = false;
     if (!u) {
-        if (contaFalha())
+        if (contaFalha(verificacao))
             done(QDialog::Rejected);
         return;
     }
@@ -304,10 +333,13 @@ void TFrmSenha::BtnAlterarSenhaClick()
         return;
     if (!camposPreenchidos())
         return;
-    const std::optional<UsuarioLogin> u =
-        Login(m_conexao.conexao()).verificaUsuario(edtMatricula->text(), edtSenha->text());
+    Conexao *con = conectaComoUsuario();
+    if (!con)
+        return;
+    Login::Verificacao verificacao = Login::Verificacao::Invalido;
+    const std::optional<UsuarioLogin> u = Login(*con).verificaUsuario(edtMatricula->text(), edtSenha->text(), &verificacao);
     if (!u) {
-        if (contaFalha()) {
+        if (contaFalha(verificacao)) {
             m_sucesso = false;
             done(QDialog::Rejected);
         }
@@ -398,6 +430,9 @@ bool iniciaSessao(const QStringList &argumentos)
     // dead by it is replaced here.
     if (TDM::existe()) {
         TDM &dm = TDM::instancia();
+        // With DB_USER naming the role after the registration, the main session opens now,
+        // as the role the login was checked through.
+        dm.abreConexaoPrincipal();
         QVariantMap p = dm.QryUnidadeSEDE.params();
         p.insert(QStringLiteral("CODUNIDADE"), sessao().CodUnidade);
         dm.conexao().antecipa({{dm.QryUnidadeSEDE.sql(), p}});

@@ -62,7 +62,10 @@ private:
     void mensagem(const QString &texto);
     bool camposPreenchidos();
     // Counts a failed check; true when it was the third.
-    bool contaFalha();
+    bool contaFalha(Login::Verificacao motivo = Login::Verificacao::Invalido);
+    // The login's own connection, as the role the typed registration names when DB_USER
+    // is a pattern of it. Null (a failure counted) when that role is refused.
+    Conexao *conectaComoUsuario();
     void defineBotoes(bool habilitados);
     void aplicaPerfil(const UsuarioLogin &u, const Autorizacao &a);
 

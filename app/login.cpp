@@ -26,11 +26,15 @@ bool ConexaoPropria::aberta() const { return m_con && m_con->aberta(); }
 
 Conexao &ConexaoPropria::conexao()
 {
-    if (!aberta()) {
+    const ParametrosConexao p = ParametrosConexao::daConfiguracao();
+    const QByteArray conninfo = conninfoDe(p);
+    if (!aberta() || conninfo != m_conninfo) {
         // A session of libpq's own: none of the set-up statements of Qt's driver.
+        m_con.reset();
         auto con = std::make_unique<Conexao>();
-        abreSessao(*con, ParametrosConexao::daConfiguracao());
+        abreSessao(*con, p);
         m_con = std::move(con);
+        m_conninfo = conninfo;
     }
     return *m_con;
 }
@@ -62,45 +66,44 @@ QString Login::filtroCursos(const QList<int> &cursos)
     return QStringLiteral("CODCURSO IN (0,") + codigos.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-std::optional<Pedido> Login::pedidoDoUsuario(const QString &matricula)
+std::optional<Pedido> Login::pedidoDoUsuario(const QString &matricula, const QString &senha)
 {
     bool ok = false;
     const int numero = matricula.toInt(&ok);
     if (!ok)
         return std::nullopt;
-    return Pedido{QStringLiteral("SELECT A.CODUSUARIO, A.NOME, A.NUMMATRIC, A.SENHA, B.CODUNIDADE "
-                                 "FROM ZENT_USUARIOS A JOIN ZENT_SERVIDORES B ON A.CODUSUARIO = B.CODSERVIDOR "
-                                 "WHERE A.NUMMATRIC = :pNUMMATRICULA ORDER BY A.CODUSUARIO"),
-                  {{p("pNUMMATRICULA"), numero}}};
+    return Pedido{QStringLiteral("SELECT situacao, codusuario, nome, nummatric, codunidade "
+                                 "FROM rh_verifica_usuario(:pNUMMATRICULA, :pSENHA, current_user)"),
+                  {{p("pNUMMATRICULA"), numero}, {p("pSENHA"), digest(senha)}}};
 }
 
-std::optional<UsuarioLogin> Login::verificaUsuario(const QString &matricula, const QString &senha)
+std::optional<UsuarioLogin> Login::verificaUsuario(const QString &matricula, const QString &senha,
+                                                   Verificacao *resultado)
 {
+    if (resultado)
+        *resultado = Verificacao::Invalido;
     // Only digits reach here; a number beyond the column's range matches nobody.
-    const std::optional<Pedido> busca = pedidoDoUsuario(matricula);
+    const std::optional<Pedido> busca = pedidoDoUsuario(matricula, senha);
     if (!busca)
         return std::nullopt;
-    // The stored digest is read and compared here: the typed password's digest never
-    // travels to the server, where a statement log could keep it.
+    // The server compares the digest: no role of the program can read the stored ones.
+    // The digest travels only as a bound parameter, never in a statement's text.
     const Pedido &pedido = *busca;
     auto q = m_con.executa(pedido.sql, pedido.params);
-    const QByteArray digitado = digest(senha).toLatin1();
-    bool achou = false;
-    while (!achou && q.next()) {
-        const QByteArray gravado = q.value(3).toString().toLatin1();
-        // Compared in full whatever the first difference, so timing tells nothing.
-        unsigned char diferenca = gravado.size() == digitado.size() ? 0 : 1;
-        for (qsizetype i = 0; i < std::min(gravado.size(), digitado.size()); ++i)
-            diferenca |= static_cast<unsigned char>(gravado[i] ^ digitado[i]);
-        achou = diferenca == 0;
-    }
-    if (!achou)
+    if (!q.next())
         return std::nullopt;
+    const int situacao = q.value(0).toInt();
+    if (situacao == 2 && resultado)
+        *resultado = Verificacao::NaoVinculado;
+    if (situacao != 0)
+        return std::nullopt;
+    if (resultado)
+        *resultado = Verificacao::Valido;
     UsuarioLogin u;
-    u.codUsuario = q.value(0).toInt();
-    u.nome = q.value(1).toString();
-    u.numMatric = q.value(2).toInt();
-    u.senha = q.value(3).toString();
+    u.codUsuario = q.value(1).toInt();
+    u.nome = q.value(2).toString();
+    u.numMatric = q.value(3).toInt();
+    u.senha = pedido.params.value(QStringLiteral("pSENHA")).toString();
     u.codUnidade = q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toInt());
     return u;
 }
@@ -138,10 +141,10 @@ QList<int> Login::cursosDoUsuario(int codUsuario)
 
 void Login::gravaSenha(int codUsuario, const QString &digestAtual, const QString &novaSenha)
 {
-    auto q = m_con.executa(
-        QStringLiteral("UPDATE ZENT_USUARIOS SET SENHA = :pNOVA WHERE CODUSUARIO = :pCODUSUARIO AND SENHA = :pSENHA"),
+    const QVariant gravou = m_con.valor(
+        QStringLiteral("SELECT rh_altera_senha(:pCODUSUARIO, :pSENHA, :pNOVA, current_user)"),
         {{p("pNOVA"), digest(novaSenha)}, {p("pCODUSUARIO"), codUsuario}, {p("pSENHA"), digestAtual}});
-    if (q.numRowsAffected() == 0)
+    if (!gravou.toBool())
         throw DbError(textoConflito());
 }
 
@@ -207,6 +210,25 @@ void carregaConfiguracao(const QStringList &argumentos)
     const QString segredos = Settings::value(chave::SECRETS_FILE);
     if (!segredos.isEmpty())
         Settings::readSecretsFile(segredos);
+}
+
+namespace {
+QString papelDaConexao()
+{
+    QString papel = ParametrosConexao::daConfiguracao().user;
+    if (papel.isEmpty())
+        papel = qEnvironmentVariable("PGUSER");
+    if (papel.isEmpty())
+        papel = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    return papel;
+}
+} // namespace
+
+QString mensagemMatriculaNaoVinculada()
+{
+    return QStringLiteral("Esta matrícula não é a do usuário do banco de dados desta conexão (%1).\r"
+                          "Entre com a sua própria matrícula ou procure o RH.")
+        .arg(papelDaConexao());
 }
 
 QString mensagemVersaoIncorreta(const QString &versao, const QString &download)

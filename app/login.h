@@ -29,12 +29,14 @@ public:
     ConexaoPropria(const ConexaoPropria &) = delete;
     ConexaoPropria &operator=(const ConexaoPropria &) = delete;
 
-    // Opens the connection when it is closed (throws DbError).
+    // Opens the connection when it is closed, or again when the settings now name another
+    // role (DB_USER as a pattern of the typed registration). Throws DbError.
     Conexao &conexao();
     bool aberta() const;
 
 private:
     std::unique_ptr<Conexao> m_con;
+    QByteArray m_conninfo;
 };
 
 struct UsuarioLogin
@@ -42,7 +44,7 @@ struct UsuarioLogin
     int codUsuario = 0;
     QString nome;
     int numMatric = 0;
-    QString senha;       // stored digest
+    QString senha;       // digest of the password just checked (the server compared it)
     QVariant codUnidade; // the user's own campus (NULL when the servant row has none)
 };
 
@@ -70,10 +72,14 @@ public:
     // "CODCURSO IN (0,...)" for the listed courses.
     static QString filtroCursos(const QList<int> &cursos);
 
-    // The user check: a user whose registration and password digest match.
-    std::optional<UsuarioLogin> verificaUsuario(const QString &matricula, const QString &senha);
+    enum class Verificacao { Valido, Invalido, NaoVinculado };
+    // The user check: a user whose registration and password digest match. The server
+    // compares the digest (no program role reads it) and refuses a registration that is
+    // not the one bound to the connecting role (NaoVinculado).
+    std::optional<UsuarioLogin> verificaUsuario(const QString &matricula, const QString &senha,
+                                                Verificacao *resultado = nullptr);
     // What verificaUsuario reads (none for a number that matches nobody), to go with other reads.
-    static std::optional<Pedido> pedidoDoUsuario(const QString &matricula);
+    static std::optional<Pedido> pedidoDoUsuario(const QString &matricula, const QString &senha);
     // The authorisation of a user for the program with this executable name.
     std::optional<Autorizacao> verificaAutorizacao(int codUsuario, const QString &executavel);
     // Courses of the departments the user heads or coordinates, ascending.
@@ -81,7 +87,8 @@ public:
     // Access filter of profile "D".
     QString filtroDepartamento(int codUsuario) { return filtroCursos(cursosDoUsuario(codUsuario)); }
 
-    // Stores a new password digest, provided the stored one is still `digestAtual`.
+    // Stores a new password digest, provided the stored one is still `digestAtual` (on the
+    // server, through the connecting role's binding). Throws DbError otherwise.
     void gravaSenha(int codUsuario, const QString &digestAtual, const QString &novaSenha);
 
     // Start of use: reuses an audit row left by a run that did not finish (and
@@ -100,6 +107,9 @@ void FinalizaUsoAplicacao(int usuario, int aplicacao, const QString &maquina);
 // when a secrets file is configured, checks it now (only its owner may read it).
 // Throws SettingsError with the message to show.
 void carregaConfiguracao(const QStringList &argumentos);
+
+// Shown when the typed registration is not the one bound to the database role.
+QString mensagemMatriculaNaoVinculada();
 
 // The four-line message shown when the database holds another version for the program.
 QString mensagemVersaoIncorreta(const QString &versao, const QString &download);

@@ -728,7 +728,9 @@ const QString &sqlDaTabela()
     static const QString sql = QStringLiteral("SELECT c.oid, upper(a.attname) FROM pg_class c "
                                               "JOIN pg_attribute a ON a.attrelid = c.oid "
                                               "WHERE c.oid = to_regclass(lower(:t)) AND a.attnum > 0 "
-                                              "AND NOT a.attisdropped");
+                                              "AND NOT a.attisdropped "
+                                              // Columns the role may not read are not the program's.
+                                              "AND has_column_privilege(c.oid, a.attnum, 'SELECT')");
     return sql;
 }
 } // namespace

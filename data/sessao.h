@@ -14,6 +14,9 @@ struct Sessao
     QString FiltroAcesso;
     QString Versao = QStringLiteral("2");
     QString NomeUsuario;
+    // The registration typed at the login: names the database role when DB_USER is a
+    // pattern with {MATRICULA}.
+    QString Matricula;
 
     bool consulta() const { return Perfil == QLatin1String("C"); }
     bool administrador() const { return Perfil == QLatin1String("A"); }

@@ -32,12 +32,35 @@ ParametrosConexao ParametrosConexao::daConfiguracao()
     p.port = Settings::intValue(chave::DB_PORT, 5432);
     p.database = Settings::value(chave::DB_NAME);
     p.user = Settings::value(chave::DB_USER);
+    if (usuarioPorMatricula()) {
+        // Only digits reach here (the login's field takes nothing else).
+        QString matricula = sessao().Matricula;
+        matricula.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        p.user.replace(QStringLiteral("{MATRICULA}"), matricula);
+    }
     p.service = Settings::value(chave::DB_SERVICE);
+    p.sslmode = Settings::value(chave::DB_SSLMODE).trimmed();
+    p.sslrootcert = Settings::value(chave::DB_SSLROOTCERT).trimmed();
+    // Personal data crossing the network travels encrypted, to a verified server.
+    if (p.sslmode.isEmpty() && p.service.isEmpty() && !p.servidorLocal())
+        p.sslmode = QStringLiteral("verify-full");
     p.connectTimeout = Settings::intValue(chave::DB_CONNECT_TIMEOUT, 10);
     p.statementTimeout = Settings::intValue(chave::DB_STATEMENT_TIMEOUT, 60);
     p.lockTimeout = Settings::intValue(chave::DB_LOCK_TIMEOUT, 10);
     p.timezone = Settings::value(chave::TIMEZONE);
     return p;
+}
+
+bool ParametrosConexao::usuarioPorMatricula()
+{
+    return Settings::value(chave::DB_USER).contains(QLatin1String("{MATRICULA}"));
+}
+
+bool ParametrosConexao::servidorLocal() const
+{
+    const QString h = host.trimmed();
+    return h.isEmpty() || h.startsWith(QLatin1Char('/')) || h.startsWith(QLatin1Char('@')) ||
+           h == QLatin1String("localhost") || h == QLatin1String("127.0.0.1") || h == QLatin1String("::1");
 }
 
 QString ParametrosConexao::descricao() const
@@ -117,8 +140,25 @@ QString opcoesDaSessao(const ParametrosConexao &p)
     return sessao.join(QLatin1Char(' '));
 }
 
+// Whether libpq refused because the server's identity or the encryption could not be
+// established.
+bool falhaDeTls(const QString &texto)
+{
+    static const QRegularExpression re(QStringLiteral("SSL|certificate|certificado|root cert"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(texto).hasMatch();
+}
+
 DbError erroDeConexao(const ParametrosConexao &p, const QString &texto)
 {
+    if (!p.sslmode.isEmpty() && p.sslmode != QLatin1String("disable") && falhaDeTls(texto)) {
+        return DbError(QStringLiteral("Não foi possível estabelecer uma conexão segura com o servidor %1: "
+                                      "a identidade do servidor não pôde ser verificada ou ele não oferece "
+                                      "criptografia (modo %2). Verifique DB_SSLROOTCERT (o certificado da "
+                                      "autoridade certificadora da instituição) e DB_SSLMODE em %3.\n\n%4")
+                           .arg(p.service.isEmpty() ? p.host : p.descricao(), p.sslmode, Settings::path(),
+                                texto.trimmed()));
+    }
     QString mensagem = QStringLiteral("Não foi possível conectar ao banco de dados %1 (usuário %2). "
                                       "Verifique DB_HOST, DB_PORT, DB_NAME e DB_USER em %3 e a senha no "
                                       "arquivo de senhas do PostgreSQL (.pgpass).\n\n%4")
@@ -156,6 +196,8 @@ QByteArray conninfoDe(const ParametrosConexao &p)
     }
     poe("user", p.user);
     poe("password", p.password);
+    poe("sslmode", p.sslmode);
+    poe("sslrootcert", p.sslrootcert);
     poe("connect_timeout", QString::number(std::max(1, p.connectTimeout)));
     poe("client_encoding", QStringLiteral("UTF8"));
     poe("options", opcoesDaSessao(p));
@@ -185,6 +227,10 @@ QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
     opcoes << QStringLiteral("application_name=%1").arg(aspasConninfo(nomeDaAplicacao()));
     if (!p.service.isEmpty())
         opcoes << QStringLiteral("service=%1").arg(aspasConninfo(p.service));
+    if (!p.sslmode.isEmpty())
+        opcoes << QStringLiteral("sslmode=%1").arg(aspasConninfo(p.sslmode));
+    if (!p.sslrootcert.isEmpty())
+        opcoes << QStringLiteral("sslrootcert=%1").arg(aspasConninfo(p.sslrootcert));
     db.setConnectOptions(opcoes.join(QLatin1Char(';')));
     if (p.service.isEmpty()) {
         db.setHostName(p.host);
@@ -238,8 +284,15 @@ std::unique_ptr<TDM> TDM::criaDaConfiguracao()
     // The main session is ours alone (libpq): Qt's driver would spend five round trips
     // on statements of its own before the first of ours.
     auto dm = std::make_unique<TDM>(QSqlDatabase());
-    abreSessao(dm->conexao(), ParametrosConexao::daConfiguracao());
+    if (!ParametrosConexao::usuarioPorMatricula())
+        dm->abreConexaoPrincipal();
     return dm;
+}
+
+void TDM::abreConexaoPrincipal()
+{
+    if (!m_con.aberta())
+        abreSessao(m_con, ParametrosConexao::daConfiguracao());
 }
 
 TDM::~TDM()
@@ -277,7 +330,15 @@ void TDM::configuraDataSets()
         QStringLiteral("SELECT * FROM ZENT_DEPENDENTES WHERE CODSERVIDOR = :CODUSUARIO ORDER BY DATANASCIMENTO"));
     QryEscolaridadeServidor.setSql(QStringLiteral("SELECT * FROM RECH_VW_ESCOLARSERVIDORES WHERE CODSERVIDOR = "
                                                   ":CODSERVIDOR AND CODESCOLARIDADE = :CODESCOLARIDADE"));
-    Query_UsuarioServidor.setSql(QStringLiteral("SELECT * FROM ZENT_USUARIOS WHERE CODUSUARIO = :CODUSUARIO"));
+    // Every column of the person row but the password digests, which no program role reads
+    // (and the campus copy the server keeps for its access rule).
+    Query_UsuarioServidor.setSql(QStringLiteral(
+        "SELECT CODUSUARIO, CATEGORIA, NUMMATRIC, NOME, ENDERECO, COMPLEMENTO, BAIRRO, CIDADE, ESTADO, CEP, "
+        "CODTIPOLOGRADOURO, FONERES, CELULAR, SEXO, ESTADOCIVIL, DTNASC, NACIONALIDADE, ESTADONASC, CODCIDADES, "
+        "CIDADENASC, CODPAIS, MAE, PAI, IDENTIDADE, DTEMISSAO, CODORGAOEMISSOR, ORGAOEMISSOR, CODUF_ORGAOEMISSOR, "
+        "CPF, CARTTRAB, SERIETRAB, VIAATUAL, LOGIN, EMAIL, EMAIL_ALTERNATIVO, DTSENHA, LOGON, CERTMILITAR, "
+        "SERIEMILITAR, TITELEITOR, ZONAELEITORAL, SECAOELEITORAL, DTULTIMAVOTACAO, MATRICANTIGA, RACA, "
+        "NOVO_CODUSUARIO, NOVO_NUMMATRIC, TIPO_USUARIO_SADS FROM ZENT_USUARIOS WHERE CODUSUARIO = :CODUSUARIO"));
     Query_Servidores.setSql(QStringLiteral("SELECT * FROM ZENT_SERVIDORES WHERE CODSERVIDOR=:CODUSUARIO"));
     // The rows these shared sets write belong to the module, whichever window edits them.
     Query_UsuarioServidor.setUpdateTarget(QStringLiteral("ZENT_USUARIOS"), {QStringLiteral("CODUSUARIO")});

@@ -21,12 +21,20 @@ struct ParametrosConexao
     QString user;
     QString password; // only when given by a secrets file; libpq reads ~/.pgpass otherwise
     QString service;
+    QString sslmode;     // empty: libpq's default
+    QString sslrootcert;
     int connectTimeout = 10;
     int statementTimeout = 60;
     int lockTimeout = 10;
     QString timezone = QStringLiteral("America/Sao_Paulo");
 
+    // From the settings. DB_USER may be a pattern in which {MATRICULA} stands for the
+    // registration typed at the login (sessao().Matricula).
     static ParametrosConexao daConfiguracao();
+    // Whether DB_USER waits for the registration typed at the login.
+    static bool usuarioPorMatricula();
+    // Whether the server is on this workstation (a Unix socket or the loopback address).
+    bool servidorLocal() const;
     QString descricao() const; // host:port/database for messages
 };
 
@@ -52,7 +60,10 @@ class TDM : public QObject
 public:
     // Creates the module on an already opened connection (tests) or on the settings.
     explicit TDM(QSqlDatabase db, QObject *parent = nullptr);
+    // The main session is opened at once unless DB_USER waits for the login's
+    // registration; then abreConexaoPrincipal() opens it after the login.
     static std::unique_ptr<TDM> criaDaConfiguracao();
+    void abreConexaoPrincipal();
     ~TDM() override;
 
     static TDM &instancia();

@@ -1,7 +1,9 @@
 -- Demo data for rhdesk, generated deterministically from row numbers.
 --   psql -v size=N -v pwa=.. -v pwu=.. -v pwc=.. -v pwg=.. -v pwd=.. -f db/demo/seed.sql
 -- size is the number of servants (default 300); pwa..pwd are the passwords of
--- the five demo login users (registrations 900001..900005, profiles A U C G D).
+-- the five demo login users (registrations 900001..900005, profiles A U C G D),
+-- dga..dgd their digests when the caller computed them (scripts/db does, so no
+-- password reaches the server); without them the server computes them.
 -- Everything is rebuilt on each run, in one transaction: no random(), every value
 -- is a hash or a modulus of a row number, so the same size gives the same data.
 
@@ -13,6 +15,10 @@
 \if :{?pwa}
 \else
 DO $$ BEGIN RAISE EXCEPTION 'seed.sql needs the psql variables pwa, pwu, pwc, pwg and pwd'; END $$;
+\endif
+\if :{?dga}
+\else
+SELECT md5(:'pwa') AS dga, md5(:'pwu') AS dgu, md5(:'pwc') AS dgc, md5(:'pwg') AS dgg, md5(:'pwd') AS dgd \gset
 \endif
 
 SET client_min_messages = warning;
@@ -94,7 +100,7 @@ TRUNCATE ZENT_AUDITUSOS, ZENT_AUTAPLICACOES, ZENT_APLICACOES, VORA_CURSOS, VORA_
          RECH_PERCENTUAIS_ATIVIDADES, RECH_ATIVIDADES_MASTER, RECH_PORTARIAS, RECH_DECRETOS,
          RECH_RESPONSAVEIS, RECH_LOTACOES, ZENT_SETORES, RECH_PENSIONISTAS, ACCS_VIASCARTEIRA,
          RECH_LICENCASSERVIDORES, RECH_PROCESSOSSERVIDORES, RECH_ESCOLARSERVIDORES, ZENT_DEPENDENTES,
-         ZENT_SERVIDORES, ZENT_USUARIOS, RECH_CARGOS, RECH_LICENCAS, ZENT_TIPOPROCESSOS, RECH_PLANOSSAUDE,
+         RH_PAPEIS, ZENT_SERVIDORES, ZENT_USUARIOS, RECH_CARGOS, RECH_LICENCAS, ZENT_TIPOPROCESSOS, RECH_PLANOSSAUDE,
          GER_IES, RECH_FORMACOES, RECH_ESPECIALIZACOES, GER_ORGAOSEMISSORES, GER_TIPOLOGRADOUROS,
          GER_AREASCNPQ, GER_AREASOCDE, ZENT_UNIDADES
 RESTART IDENTITY;
@@ -722,11 +728,11 @@ INSERT INTO ZENT_APLICACOES (CODAPLICACAO, NOME, EXECUTAVEL, VERSAO) VALUES
 
 CREATE TEMP TABLE demo_users ON COMMIT DROP AS
 SELECT * FROM (VALUES
-    (1, 900001, 'A', md5(:'pwa'), 'ADRIANA DEMO ADMINISTRADORA', 8, NULL::integer),
-    (2, 900002, 'U', md5(:'pwu'), 'ULISSES DEMO UNIDADE', 1, 1),
-    (3, 900003, 'C', md5(:'pwc'), 'CECÍLIA DEMO CONSULTA', 2, NULL),
-    (4, 900004, 'G', md5(:'pwg'), 'GUILHERME DEMO GESTOR', 3, NULL),
-    (5, 900005, 'D', md5(:'pwd'), 'DÉBORA DEMO DEPARTAMENTO', 1, NULL)
+    (1, 900001, 'A', :'dga', 'ADRIANA DEMO ADMINISTRADORA', 8, NULL::integer),
+    (2, 900002, 'U', :'dgu', 'ULISSES DEMO UNIDADE', 1, 1),
+    (3, 900003, 'C', :'dgc', 'CECÍLIA DEMO CONSULTA', 2, NULL),
+    (4, 900004, 'G', :'dgg', 'GUILHERME DEMO GESTOR', 3, NULL),
+    (5, 900005, 'D', :'dgd', 'DÉBORA DEMO DEPARTAMENTO', 1, NULL)
 ) AS d(n, nummatric, perfil, senha, nome, codunidade, parametro);
 
 INSERT INTO ZENT_USUARIOS (CODUSUARIO, CATEGORIA, NUMMATRIC, NOME, SEXO, ESTADOCIVIL, DTNASC, NACIONALIDADE, ESTADONASC,

@@ -22,6 +22,10 @@ inline constexpr const char *DB_SERVICE = "DB_SERVICE";
 inline constexpr const char *DB_CONNECT_TIMEOUT = "DB_CONNECT_TIMEOUT";
 inline constexpr const char *DB_STATEMENT_TIMEOUT = "DB_STATEMENT_TIMEOUT";
 inline constexpr const char *DB_LOCK_TIMEOUT = "DB_LOCK_TIMEOUT";
+// TLS of the main connection: libpq's sslmode (verify-full for a server that is not on
+// the workstation) and the institution's certificate authority (PEM file).
+inline constexpr const char *DB_SSLMODE = "DB_SSLMODE";
+inline constexpr const char *DB_SSLROOTCERT = "DB_SSLROOTCERT";
 inline constexpr const char *TIMEZONE = "TIMEZONE";
 inline constexpr const char *QACAD_DRIVER = "QACAD_DRIVER";
 inline constexpr const char *QACAD_DATA_SOURCE = "QACAD_DATA_SOURCE";

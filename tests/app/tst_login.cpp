@@ -43,7 +43,7 @@ private Q_SLOTS:
             QCOMPARE(d, esperado);
     }
 
-    void passwordDigestNeverTravelsToTheServer()
+    void passwordDigestTravelsOnlyAsABoundParameter()
     {
         apptest::preparaBase();
         rhtest::exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements"));
@@ -53,12 +53,12 @@ private Q_SLOTS:
         const QString digest = Login::digest(apptest::senha());
         QVERIFY(login.verificaUsuario(QString::number(apptest::matricula(7001)), apptest::senha()).has_value());
         QVERIFY(!login.verificaUsuario(QString::number(apptest::matricula(7001)), QStringLiteral("errada")));
-        // The check sends the registration only: its statement has one parameter, and no
-        // statement the server saw holds the digest.
+        // The server compares: the check's statement carries the registration and the digest
+        // as parameters, and no statement text the server saw holds the digest.
         const QString texto = rhtest::scalar(QStringLiteral("SELECT string_agg(query, ' | ') FROM pg_stat_statements "
-                                                            "WHERE query ILIKE '%from zent_usuarios%' AND query ILIKE '%where a.nummatric%'"))
+                                                            "WHERE query ILIKE '%rh_verifica_usuario%'"))
                                   .toString();
-        QVERIFY2(texto.contains(QStringLiteral("$1")) && !texto.contains(QStringLiteral("$2")), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("$1")) && texto.contains(QStringLiteral("$2")), qPrintable(texto));
         QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM pg_stat_statements WHERE query LIKE '%%1%'")
                                     .arg(digest))
                      .toInt(),

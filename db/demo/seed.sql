@@ -22,6 +22,12 @@ SELECT md5(:'pwa') AS dga, md5(:'pwu') AS dgu, md5(:'pwc') AS dgc, md5(:'pwg') A
 \endif
 
 SET client_min_messages = warning;
+-- The demo's digests travel in the statements' text: a statement log keeps none of them
+-- (where the seeding role may say so).
+SELECT current_setting('is_superuser') = 'on' AS seed_superuser \gset
+\if :seed_superuser
+SET log_statement = 'none';
+\endif
 -- Generated statements look huge to the planner; compiling them costs more than running them.
 SET jit = off;
 BEGIN;

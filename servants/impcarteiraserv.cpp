@@ -44,9 +44,15 @@ TFormImpCarteiraServ::TFormImpCarteiraServ(QWidget *parent)
     QryServidores.setParent(this);
     QryServidores.setObjectName(s("QryServidores"));
     // Never the whole person row: it holds password digests the window has no use for.
+    // Profiles other than "A" list their own campus's servants only (the server holds the
+    // same rule; the list shows what the user may act on).
+    const bool restrito = !sessao().administrador();
     QryServidores.setSql(s("SELECT u.CODUSUARIO, u.NUMMATRIC, u.NOME, u.VIAATUAL FROM ZENT_USUARIOS u "
                            "JOIN ZENT_SERVIDORES sv ON sv.CODSERVIDOR = u.CODUSUARIO "
-                           "WHERE u.CATEGORIA = 'S' ORDER BY u.NOME, u.NUMMATRIC"));
+                           "WHERE u.CATEGORIA = 'S' %1ORDER BY u.NOME, u.NUMMATRIC")
+                             .arg(restrito ? s("AND sv.CODUNIDADE = :CODUNIDADE ") : QString()));
+    if (restrito)
+        QryServidores.setParam(s("CODUNIDADE"), sessao().CodUnidade);
     QryServidores.defineField(s("NUMMATRIC"), s("Matrícula"));
     QryServidores.defineField(s("NOME"), s("Nome"));
     QryServidores.defineField(s("VIAATUAL"), s("Via Atual"));

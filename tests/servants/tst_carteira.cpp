@@ -117,6 +117,35 @@ private Q_SLOTS:
         w.close();
     }
 
+    void restrictedProfilesListTheirCampusOnly_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        for (const char *p : {"A", "U", "C", "G", "D"})
+            QTest::newRow(p) << s(p);
+    }
+    void restrictedProfilesListTheirCampusOnly()
+    {
+        QFETCH(QString, perfil);
+        // A servant of another campus.
+        rhtest::exec(s("INSERT INTO ZENT_USUARIOS (CODUSUARIO, CATEGORIA, NUMMATRIC, NOME) VALUES "
+                       "(973, 'S', 97300, 'ZORAIDE OUTRO CAMPUS') ON CONFLICT DO NOTHING"));
+        rhtest::exec(s("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, SITUACAO, CODUNIDADE) VALUES (973, 'A', 2) "
+                       "ON CONFLICT DO NOTHING"));
+        sessao().Perfil = perfil;
+        TFormImpCarteiraServ w;
+        QSet<int> unidades;
+        for (int l = 0; l < w.QryServidores.recordCount(); ++l)
+            unidades.insert(rhtest::scalar(s("SELECT CODUNIDADE FROM ZENT_SERVIDORES WHERE CODSERVIDOR = %1")
+                                               .arg(w.QryServidores.value(l, s("CODUSUARIO")).toInt()))
+                                .toInt());
+        const bool todos = perfil == QLatin1String("A");
+        QCOMPARE(unidades.contains(2), todos);
+        QVERIFY(unidades.contains(1));
+        QCOMPARE(w.cbNome->findText(s("ZORAIDE OUTRO CAMPUS")) >= 0, todos);
+        w.close();
+        sessao().Perfil = s("A");
+    }
+
     // One statement for the selection, in one transaction, then one reload that keeps it.
     void alteraViaDaSelecao()
     {

@@ -85,7 +85,8 @@ int roda(bool inteiro, bool leitura)
     rh::Conexao &c = dm.conexao();
     const int campus =
         c.valor(S("SELECT CODUNIDADE FROM ZENT_UNIDADES ORDER BY CODUNIDADE <> 1, CODUNIDADE LIMIT 1")).toInt();
-    rh::sessao().Perfil = S("A");
+    // RHDESK_BENCH_PERFIL: the profile whose list is printed (default "A", every campus).
+    rh::sessao().Perfil = qEnvironmentVariable("RHDESK_BENCH_PERFIL", S("A"));
     rh::sessao().CodUnidade = campus;
     dm.abreUnidadeSEDE(campus);
     rh::DialogosRoteiro dialogos; // captures the preview instead of showing it

@@ -57,7 +57,14 @@ QList<int> servidoresDaUnidade(int n)
     q.exec(S("SELECT sv.CODSERVIDOR FROM ZENT_SERVIDORES sv JOIN ZENT_USUARIOS u ON u.CODUSUARIO = sv.CODSERVIDOR "
              "JOIN RECH_LOTACOES l ON l.CODSERVIDOR = sv.CODSERVIDOR AND l.DATAFINAL IS NULL "
              "WHERE sv.SITUACAO = 'A' AND u.NUMMATRIC IS NOT NULL AND u.NOME IS NOT NULL "
-             "AND u.CODUSUARIO < 900000 ORDER BY sv.CODSERVIDOR LIMIT %1").arg(n));
+             // Servants of the person's campus living and born in one state: loading the next
+             // one reads no other state's city lists.
+             "AND u.CODUSUARIO < 900000 AND u.ESTADO = 'PR' AND u.ESTADONASC = 'PR' "
+             "AND sv.CODUNIDADE = (SELECT s2.CODUNIDADE FROM ZENT_SERVIDORES s2 "
+             "JOIN ZENT_USUARIOS u2 ON u2.CODUSUARIO = s2.CODSERVIDOR WHERE u2.NUMMATRIC = %2) "
+             "ORDER BY sv.CODSERVIDOR LIMIT %1")
+               .arg(n)
+               .arg(qEnvironmentVariable("RHDESK_BENCH_LOGIN").toInt()));
     QList<int> r;
     while (q.next())
         r << q.value(0).toInt();

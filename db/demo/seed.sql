@@ -32,6 +32,21 @@ SET log_statement = 'none';
 SET jit = off;
 BEGIN;
 
+-- The demo's making is not a change anybody made: its history starts empty, and the
+-- history triggers stay quiet while it is written.
+DO $$
+DECLARE
+    t record;
+BEGIN
+    IF to_regclass('rh_historico') IS NOT NULL THEN
+        FOR t IN SELECT c.relname FROM pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid
+                  WHERE g.tgname = 'rh_historico' LOOP
+            EXECUTE format('ALTER TABLE %I DISABLE TRIGGER rh_historico', t.relname);
+        END LOOP;
+        TRUNCATE RH_HISTORICO;
+    END IF;
+END $$;
+
 -- Helpers for this session only -------------------------------------------------
 
 -- A non-negative pseudo-random integer from a row number and a salt.
@@ -785,6 +800,16 @@ BEGIN
               WHERE a.attidentity <> '' AND n.nspname = 'public' AND c.relkind = 'r'
     LOOP
         PERFORM ZENT_AJUSTA_SEQUENCIA(r.tabela, r.coluna);
+    END LOOP;
+END $$;
+
+DO $$
+DECLARE
+    t record;
+BEGIN
+    FOR t IN SELECT c.relname FROM pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid
+              WHERE g.tgname = 'rh_historico' LOOP
+        EXECUTE format('ALTER TABLE %I ENABLE TRIGGER rh_historico', t.relname);
     END LOOP;
 END $$;
 

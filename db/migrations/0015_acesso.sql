@@ -154,7 +154,8 @@ BEGIN
     EXECUTE 'GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO rhdesk_usuarios';
     FOR t IN SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
               WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'p')
-                AND c.relname NOT IN ('schema_migrations', 'rh_papeis', 'rh_programa', 'rh_tabelas_pessoais')
+                AND c.relname NOT IN ('schema_migrations', 'rh_papeis', 'rh_programa', 'rh_tabelas_pessoais',
+                                      'rh_historico')
                 AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = c.oid AND d.deptype = 'e')
     LOOP
         IF t.relkind = 'v' THEN
@@ -205,6 +206,11 @@ BEGIN
     EXECUTE format('GRANT SELECT (%1$s), INSERT (%1$s), UPDATE (%1$s), DELETE ON ZENT_USUARIOS TO rhdesk_usuarios',
                    colunas);
     EXECUTE 'REVOKE ALL ON RH_PAPEIS, RH_PROGRAMA, RH_TABELAS_PESSOAIS FROM PUBLIC';
+    -- The change history, once it exists: read only.
+    IF to_regclass('rh_historico') IS NOT NULL THEN
+        EXECUTE 'REVOKE ALL ON RH_HISTORICO FROM rhdesk_usuarios, PUBLIC';
+        EXECUTE 'GRANT SELECT ON RH_HISTORICO TO rhdesk_usuarios';
+    END IF;
 END $f$;
 
 -- The servant view keeps its columns; the digests are no longer in it.

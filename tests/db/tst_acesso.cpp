@@ -174,7 +174,7 @@ const Tabela k_tabelas[] = {
     {"RECH_REMESSASSERVIDORES", "SELECT count(*) FROM RECH_REMESSASSERVIDORES WHERE CODUSUARIO = %1",
      "UPDATE RECH_REMESSASSERVIDORES SET CODREMESSA = CODREMESSA WHERE CODUSUARIO = %1",
      "INSERT INTO RECH_REMESSASSERVIDORES (CODREMESSA, CODUSUARIO) VALUES (902, %1)",
-     "DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODUSUARIO = %1"},
+     "DELETE FROM RECH_REMESSASSERVIDORES WHERE CODUSUARIO = %1"},
     {"RECH_REMESSASPROCEDIMENTOS", "SELECT count(*) FROM RECH_REMESSASPROCEDIMENTOS WHERE CODUSUARIO = %1",
      "UPDATE RECH_REMESSASPROCEDIMENTOS SET CODPROCEDIMENTO = CODPROCEDIMENTO WHERE CODUSUARIO = %1",
      "INSERT INTO RECH_REMESSASPROCEDIMENTOS (CODREMESSA, CODUSUARIO, CODPROCEDIMENTO) VALUES (901, %1, 902)",
@@ -413,6 +413,95 @@ private Q_SLOTS:
         QVERIFY(!r.ok);
         // Nor forge the campus copy.
         QVERIFY(!executaComo(S("U"), S("UPDATE ZENT_USUARIOS SET CODUNIDADE_ACESSO = NULL WHERE CODUSUARIO = 8621")).ok);
+    }
+
+    // The change history -------------------------------------------------------------
+
+    void historyOfEveryPersonalTable_data()
+    {
+        QTest::addColumn<int>("tabela");
+        for (int t = 0; t < int(std::size(k_tabelas)); ++t)
+            if (k_tabelas[t].insere && k_tabelas[t].exclui)
+                QTest::newRow(k_tabelas[t].nome) << t;
+    }
+    void historyOfEveryPersonalTable()
+    {
+        QFETCH(int, tabela);
+        const Tabela &t = k_tabelas[tabela];
+        QSqlDatabase db = conectaComo(S("U"));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(S("BEGIN")));
+        auto novas = [&](const char *operacao) {
+            QSqlQuery h(db);
+            h.exec(S("SELECT count(*) FROM RH_HISTORICO WHERE TABELA = upper('%1') AND OPERACAO = '%2' "
+                     "AND PAPEL = '%3' AND NUMMATRIC_AUTOR = 8612 AND NOME_AUTOR = 'UNI' AND CODSERVIDOR = %4")
+                       .arg(QString::fromLatin1(t.nome), QString::fromLatin1(operacao), papel(S("U")))
+                       .arg(PROPRIO));
+            h.next();
+            return h.value(0).toInt();
+        };
+        // One history row per row written, with the person bound to the role.
+        QVERIFY2(q.exec(QString::fromLatin1(t.insere).arg(PROPRIO)), qPrintable(q.lastError().databaseText()));
+        QCOMPARE(novas("I"), 1);
+        QVERIFY2(q.exec(QString::fromLatin1(t.exclui).arg(PROPRIO)), qPrintable(q.lastError().databaseText()));
+        const int excluidas = q.numRowsAffected();
+        QVERIFY(excluidas > 0);
+        QCOMPARE(novas("D"), excluidas);
+        QVERIFY(q.exec(S("ROLLBACK")));
+    }
+
+    void historyRecordsOnlyWhatChanged()
+    {
+        QSqlDatabase db = conectaComo(S("G"));
+        QSqlQuery q(db);
+        // Untouched columns are not listed; an update that changes nothing records nothing;
+        // a decimal and a date of the day the clocks move forward (no midnight in the
+        // institution's zone) are recorded exactly as stored.
+        QVERIFY(q.exec(S("BEGIN")));
+        QVERIFY(q.exec(S("UPDATE ZENT_SERVIDORES SET CONTA = '98765-4', AGENCIA = AGENCIA WHERE CODSERVIDOR = %1").arg(PROPRIO)));
+        QVERIFY(q.exec(S("UPDATE ZENT_USUARIOS SET NOME = NOME WHERE CODUSUARIO = %1").arg(PROPRIO)));
+        QVERIFY(q.exec(S("UPDATE RECH_PGTO_ATIVIDADES SET VALOR = 1234.05 WHERE CODSERVIDOR = %1").arg(PROPRIO)));
+        QVERIFY(q.exec(S("UPDATE ZENT_USUARIOS SET DTNASC = TIMESTAMP '2018-11-04 00:00:00' WHERE CODUSUARIO = %1").arg(PROPRIO)));
+        QVERIFY(q.exec(S("SELECT TABELA, ALTERACOES::text, RH_HISTORICO_TEXTO(ALTERACOES -> 'valor' -> 'depois'), "
+                         "RH_HISTORICO_TEXTO(ALTERACOES -> 'dtnasc' -> 'depois') FROM RH_HISTORICO "
+                         "WHERE PAPEL = '%1' ORDER BY CODHISTORICO").arg(papel(S("G")))));
+        QStringList vistas;
+        while (q.next())
+            vistas << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        QCOMPARE(vistas.size(), 3);
+        QVERIFY2(vistas.at(0).startsWith(S("ZENT_SERVIDORES {\"conta\": {\"antes\": null, \"depois\": \"98765-4\"}}")),
+                 qPrintable(vistas.at(0)));
+        QVERIFY2(vistas.at(1).contains(S("\"depois\": 1234.05")), qPrintable(vistas.at(1)));
+        QVERIFY2(vistas.at(2).contains(S("\"depois\": \"2018-11-04T00:00:00\"")), qPrintable(vistas.at(2)));
+        q.last();
+        QCOMPARE(q.value(3).toString(), S("04/11/2018"));
+        QVERIFY(q.exec(S("ROLLBACK")));
+    }
+
+    void historyCannotBeAltered_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        for (const QString &perfil : k_perfis)
+            QTest::newRow(qPrintable(perfil)) << perfil;
+    }
+    void historyCannotBeAltered()
+    {
+        QFETCH(QString, perfil);
+        rhtest::exec(S("UPDATE ZENT_DEPENDENTES SET NOMEDEPENDENTE = 'RENOMEADO' WHERE CODSERVIDOR IN (%1, %2)")
+                         .arg(PROPRIO)
+                         .arg(OUTRO));
+        for (const QString &sql : {S("UPDATE RH_HISTORICO SET PAPEL = 'ninguem'"), S("DELETE FROM RH_HISTORICO"),
+                                   S("INSERT INTO RH_HISTORICO (PAPEL, TABELA, CHAVE, OPERACAO, ALTERACOES) "
+                                     "VALUES ('x', 'X', '{}', 'U', '{}')"),
+                                   S("TRUNCATE RH_HISTORICO")})
+            QVERIFY2(!executaComo(perfil, sql).ok, qPrintable(sql));
+        // Read under the campus rule.
+        const Direitos d = direitos(perfil);
+        auto conta = [&](int servidor) {
+            return executaComo(perfil, S("SELECT count(*) FROM RH_HISTORICO WHERE CODSERVIDOR = %1").arg(servidor)).linhas;
+        };
+        QCOMPARE(conta(PROPRIO) > 0, d.leProprio);
+        QCOMPARE(conta(OUTRO) > 0, d.leOutro);
     }
 
     void deletingOwnCampusServant()

@@ -93,7 +93,8 @@ public:
     bool terminar(int ms = 60000)
     {
         QProcess &p = *processo;
-        if (!p.waitForFinished(ms)) {
+        // Already seen ending while the test waited for something else.
+        if (p.state() != QProcess::NotRunning && !p.waitForFinished(ms)) {
             p.kill();
             p.waitForFinished(10000);
             return false;
@@ -622,6 +623,11 @@ private Q_SLOTS:
         QCOMPARE(c.doTipo(QStringLiteral("falha-do-roteiro")).size(), 0);
         QCOMPARE(Cenario::ler(c.atualAqui), instala ? publicado : antigo);
         QCOMPARE(c.releaseAoLado(), quint64(instala ? 2 : 0));
+        // A copy left behind leaves no temporary file.
+        QStringList locais = QDir(c.caminho(QStringLiteral("local"))).entryList(QDir::Files | QDir::Hidden);
+        locais.removeAll(QStringLiteral("sistema.mdl.exe.args"));
+        QCOMPARE(locais, instala ? (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.sig")})
+                                 : QStringList{QStringLiteral("sistema.mdl.exe")});
         const auto janelas = c.doTipo(QStringLiteral("janela"));
         QCOMPARE(janelas.size(), 1);
         QCOMPARE(janelas.first().texto, QStringLiteral("modl::TfrmCopia"));

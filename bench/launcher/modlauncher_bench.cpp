@@ -90,9 +90,15 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
     if (!modl::ConfigLauncher(launcher).gravar(novo, atual))
         return falhar(QStringLiteral("configuração")), 1;
+    const QString conf = dir.filePath(QStringLiteral("config/Kelvo/modlauncher.conf"));
+    const QString confInicial = dir.filePath(QStringLiteral("modlauncher.conf"));
+    if (!QFile::copy(conf, confInicial))
+        return falhar(QStringLiteral("cópia da configuração")), 1;
 
-    // Every run starts from the old copy without the signature beside it.
-    const QString volta = QStringLiteral("cp -p '%1' '%2' && rm -f '%2.sig'").arg(antigo, atual);
+    // Every run starts from the old copy, with neither the signature beside it
+    // nor the user's record of the release installed.
+    const QString volta = QStringLiteral("cp -p '%1' '%2' && rm -f '%2.sig' && cp '%3' '%4'")
+                              .arg(antigo, atual, confInicial, conf);
     const QString comLauncher = QStringLiteral("%1 && exec '%2'").arg(volta, launcher);
     const QString comCp = QStringLiteral("%1 && exec cp '%2' '%3'").arg(volta, novo, copia);
 

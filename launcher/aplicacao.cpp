@@ -23,15 +23,6 @@ void registrarJanelas(RegistroJanelas &janelas, Mensagens &mensagens, const QStr
     });
 }
 
-std::function<ResultadoCopia(const ModuloVerificado &, const QString &)> copiaComJanela(Mensagens &mensagens)
-{
-    return [&mensagens](const ModuloVerificado &modulo, const QString &destino) {
-        TfrmCopia frm(modulo, destino);
-        mensagens.executar(frm);
-        return frm.resultado();
-    };
-}
-
 QStringList argumentosBrutos(int argc, char **argv)
 {
     QStringList r;
@@ -56,7 +47,11 @@ int executarLauncher(const QString &caminhoLauncher, const QStringList &argument
     // (the copy window); the launcher ends by returning from here or by "Sair".
     QApplication::setQuitOnLastWindowClosed(false);
     InicioLauncher inicio(caminhoLauncher, argumentos,
-                          {&mensagens, copiaComJanela(mensagens), [](const QString &m) { iniciarModulo(m); }});
+                          {&mensagens,
+                           [&mensagens](const PedidoAtualizacao &p, std::chrono::milliseconds prazo) {
+                               return atualizarComJanela(p, mensagens, prazo);
+                           },
+                           [](const QString &m) { iniciarModulo(m); }});
     if (inicio.executar() == InicioLauncher::Resultado::Encerrar)
         return 0;
 

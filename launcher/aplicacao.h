@@ -1,6 +1,5 @@
 #pragma once
 // Wiring of the launcher's windows and steps, shared by main() and the tests.
-#include "launcher/copiamodulo.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,9 +16,6 @@ class RegistroJanelas;
 
 // Registers every window the notification-area menu may open.
 void registrarJanelas(RegistroJanelas &janelas, Mensagens &mensagens, const QString &caminhoLauncher);
-
-// The copy step of the start: shows TfrmCopia modally (through `mensagens`).
-std::function<ResultadoCopia(const ModuloVerificado &, const QString &)> copiaComJanela(Mensagens &mensagens);
 
 // The program's arguments, without its own path, as given: read before
 // QApplication exists, since Qt removes the options it understands (-style,

@@ -29,6 +29,8 @@ constexpr qint64 tamanhoBloco = 1024 * 1024;
 const QByteArray campoModulo = QByteArrayLiteral("module");
 const QByteArray campoRelease = QByteArrayLiteral("release");
 const QByteArray campoAssinatura = QByteArrayLiteral("signature");
+const QByteArray campoTamanho = QByteArrayLiteral("size");
+const QByteArray campoResumo = QByteArrayLiteral("blake2b");
 
 // Reads a small text file. On failure `erro` holds the reason, empty when the
 // file does not exist.
@@ -204,13 +206,16 @@ bool resumirFonte(QIODevice &fonte, QByteArray *resumo, qint64 *tamanho, QString
     return true;
 }
 
-bool lerTextoAssinatura(const QByteArray &texto, Assinatura *saida, QString *motivo)
+bool lerTextoAssinatura(const QByteArray &texto, Assinatura *saida, QString *motivo, FormaAssinatura forma)
 {
     QHash<QByteArray, QByteArray> campos;
     const auto invalido = [motivo](const QString &m) {
         *motivo = m;
         return false;
     };
+    QList<QByteArray> nomes{campoModulo, campoRelease, campoAssinatura};
+    if (forma == FormaAssinatura::Instalada)
+        nomes << campoTamanho << campoResumo;
     for (QByteArray linha : texto.split('\n')) {
         if (linha.endsWith('\r'))
             linha.chop(1);
@@ -218,13 +223,13 @@ bool lerTextoAssinatura(const QByteArray &texto, Assinatura *saida, QString *mot
             continue;
         const qsizetype i = linha.indexOf('=');
         const QByteArray campo = i > 0 ? linha.left(i) : QByteArray();
-        if (campo != campoModulo && campo != campoRelease && campo != campoAssinatura)
+        if (!nomes.contains(campo))
             return invalido(QStringLiteral("linha desconhecida"));
         if (campos.contains(campo))
             return invalido(QStringLiteral("campo repetido: %1").arg(QString::fromLatin1(campo)));
         campos.insert(campo, linha.mid(i + 1));
     }
-    for (const QByteArray &c : {campoModulo, campoRelease, campoAssinatura})
+    for (const QByteArray &c : nomes)
         if (!campos.contains(c))
             return invalido(QStringLiteral("falta o campo %1").arg(QString::fromLatin1(c)));
 
@@ -233,21 +238,68 @@ bool lerTextoAssinatura(const QByteArray &texto, Assinatura *saida, QString *mot
     if (utf8.hasError() || modulo.isEmpty() || modulo.contains(QLatin1Char('/')))
         return invalido(QStringLiteral("nome de módulo inválido"));
     const auto release = lerRelease(QString::fromLatin1(campos.value(campoRelease)));
-    if (!release)
+    if (!release || *release == releaseSemSucessora)
         return invalido(QStringLiteral("número de release inválido"));
     const QByteArray assinatura = decodificar(campos.value(campoAssinatura), crypto_sign_BYTES);
     if (assinatura.isEmpty())
         return invalido(QStringLiteral("assinatura inválida"));
+    qint64 tamanho = -1;
+    QByteArray resumo;
+    if (forma == FormaAssinatura::Instalada) {
+        const auto t = lerRelease(QString::fromLatin1(campos.value(campoTamanho)));
+        if (!t || *t > quint64(std::numeric_limits<qint64>::max()))
+            return invalido(QStringLiteral("tamanho inválido"));
+        tamanho = qint64(*t);
+        resumo = decodificar(campos.value(campoResumo), tamanhoResumo);
+        if (resumo.isEmpty())
+            return invalido(QStringLiteral("resumo inválido"));
+    }
     saida->modulo = modulo;
     saida->release = *release;
     saida->bytes = assinatura;
+    saida->tamanho = tamanho;
+    saida->resumo = resumo;
     return true;
 }
 
 QByteArray textoAssinatura(const Assinatura &a)
 {
-    return campoModulo + '=' + a.modulo.toUtf8() + '\n' + campoRelease + '=' + QByteArray::number(a.release) + '\n'
-        + campoAssinatura + '=' + a.bytes.toBase64() + '\n';
+    QByteArray t = campoModulo + '=' + a.modulo.toUtf8() + '\n' + campoRelease + '=' + QByteArray::number(a.release)
+        + '\n' + campoAssinatura + '=' + a.bytes.toBase64() + '\n';
+    if (a.tamanho >= 0)
+        t += campoTamanho + '=' + QByteArray::number(a.tamanho) + '\n' + campoResumo + '=' + a.resumo.toBase64() + '\n';
+    return t;
+}
+
+bool assinaturaConfere(const Assinatura &a, qint64 tamanho, const QByteArray &resumo, const QByteArray &chave)
+{
+    if (!iniciaSodium() || a.bytes.size() != crypto_sign_BYTES || chave.size() != crypto_sign_PUBLICKEYBYTES
+        || resumo.size() != tamanhoResumo || tamanho < 0)
+        return false;
+    const QByteArray mensagem = mensagemAssinada(a.modulo, a.release, tamanho, resumo);
+    return crypto_sign_verify_detached(bytes(a.bytes), bytes(mensagem), static_cast<unsigned long long>(mensagem.size()),
+                                       bytes(chave))
+        == 0;
+}
+
+AssinaturaLida lerArquivoAssinatura(const QString &caminho, FormaAssinatura forma)
+{
+    AssinaturaLida r;
+    QByteArray texto;
+    QString erro;
+    r.existe = true;
+    if (!lerTexto(caminho, &texto, &erro)) {
+        r.existe = !erro.isEmpty();
+        r.motivo = !r.existe ? QStringLiteral("arquivo de assinatura não encontrado (%1)").arg(caminho)
+                             : QStringLiteral("arquivo de assinatura recusado: %1 (%2)").arg(erro, caminho);
+        return r;
+    }
+    if (!lerTextoAssinatura(texto, &r.assinatura, &erro, forma)) {
+        r.motivo = QStringLiteral("arquivo de assinatura com formato inválido: %1 (%2)").arg(erro, caminho);
+        return r;
+    }
+    r.ok = true;
+    return r;
 }
 
 QByteArray mensagemAssinada(const QString &modulo, quint64 release, qint64 tamanho, const QByteArray &resumo)
@@ -304,6 +356,24 @@ QByteArray lerChavePublica(const QString &caminho, QString *motivo)
     return chave;
 }
 
+QString recusaDaAssinatura(const Assinatura &a, const QString &modulo, std::optional<quint64> piso)
+{
+    const QString nome = QFileInfo(modulo).fileName();
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity caixa = Qt::CaseInsensitive; // file names are there
+#else
+    const Qt::CaseSensitivity caixa = Qt::CaseSensitive;
+#endif
+    if (a.modulo.compare(nome, caixa) != 0)
+        return QStringLiteral("a assinatura é do módulo \"%1\", não de \"%2\"").arg(a.modulo, nome);
+    if (piso && a.release <= *piso)
+        return QStringLiteral("a assinatura é da release %1, e a release %2 já foi instalada; só uma release maior "
+                              "atualiza o sistema")
+            .arg(a.release)
+            .arg(*piso);
+    return {};
+}
+
 Verificacao verificarModulo(const QString &modulo, const QString &caminhoChave, const LimitesVerificacao &limites)
 {
     Verificacao v;
@@ -315,42 +385,21 @@ Verificacao verificarModulo(const QString &modulo, const QString &caminhoChave, 
     if (chave.isEmpty())
         return v;
 
-    const QString arquivoAssinatura = caminhoAssinatura(modulo);
-    QByteArray texto;
+    const AssinaturaLida lida = lerArquivoAssinatura(caminhoAssinatura(modulo));
+    if (!lida.ok) {
+        v.motivo = lida.motivo;
+        return v;
+    }
+    const Assinatura &a = lida.assinatura;
     QString erro;
-    if (!lerTexto(arquivoAssinatura, &texto, &erro)) {
-        v.motivo = erro.isEmpty()
-            ? QStringLiteral("arquivo de assinatura não encontrado (%1)").arg(arquivoAssinatura)
-            : QStringLiteral("arquivo de assinatura recusado: %1 (%2)").arg(erro, arquivoAssinatura);
-        return v;
-    }
-    Assinatura a;
-    if (!lerTextoAssinatura(texto, &a, &erro)) {
-        v.motivo = QStringLiteral("arquivo de assinatura com formato inválido: %1 (%2)").arg(erro, arquivoAssinatura);
-        return v;
-    }
     v.modulo = a.modulo;
     v.release = a.release;
 
     // Cheap refusals first: a signature made for another module, or an old
     // release put back with a new file time, is refused without reading the module.
-    const QString nome = QFileInfo(modulo).fileName();
-#ifdef Q_OS_WIN
-    const Qt::CaseSensitivity caixa = Qt::CaseInsensitive; // file names are there
-#else
-    const Qt::CaseSensitivity caixa = Qt::CaseSensitive;
-#endif
-    if (a.modulo.compare(nome, caixa) != 0) {
-        v.motivo = QStringLiteral("a assinatura é do módulo \"%1\", não de \"%2\"").arg(a.modulo, nome);
+    v.motivo = recusaDaAssinatura(a, modulo, limites.releaseInstalada);
+    if (!v.motivo.isEmpty())
         return v;
-    }
-    if (limites.releaseInstalada && a.release <= *limites.releaseInstalada) {
-        v.motivo = QStringLiteral("a assinatura é da release %1, e a release %2 já foi instalada; só uma release maior "
-                                  "atualiza o sistema")
-                       .arg(a.release)
-                       .arg(*limites.releaseInstalada);
-        return v;
-    }
 
     const ArquivoAberto arquivo = abrirArquivoComum(modulo, limites.tamanhoMaximo, &erro);
     if (!arquivo.arquivo) {
@@ -364,11 +413,8 @@ Verificacao verificarModulo(const QString &modulo, const QString &caminhoChave, 
         v.motivo = QStringLiteral("não foi possível ler o arquivo (%1)").arg(erro);
         return v;
     }
-    const QByteArray mensagem = mensagemAssinada(a.modulo, a.release, tamanho, resumo);
-    if (crypto_sign_verify_detached(bytes(a.bytes), bytes(mensagem), static_cast<unsigned long long>(mensagem.size()),
-                                    bytes(chave))
-        != 0) {
-        v.motivo = QStringLiteral("a assinatura não confere com o arquivo nem com a chave pública da instalação");
+    if (!assinaturaConfere(a, tamanho, resumo, chave)) {
+        v.motivo = textoAssinaturaNaoConfere();
         return v;
     }
     v.ok = true;
@@ -408,6 +454,10 @@ QString assinarModulo(const QString &arquivoSecreto, const QString &modulo, quin
         return QStringLiteral("libsodium não pôde ser iniciada");
     if (release == 0)
         return QStringLiteral("o número de release deve ser 1 ou mais");
+    if (release == releaseSemSucessora)
+        return QStringLiteral("a release %1 é a maior possível: nenhuma release posterior poderia ser instalada "
+                              "depois dela")
+            .arg(release);
     QByteArray texto;
     QString erro;
     if (!lerTexto(arquivoSecreto, &texto, &erro))
@@ -426,6 +476,8 @@ QString assinarModulo(const QString &arquivoSecreto, const QString &modulo, quin
     qint64 tamanho = 0;
     if (!resumirFonte(*arquivo.arquivo, &resumo, &tamanho, &erro))
         return QStringLiteral("%1: %2").arg(modulo, erro);
+    if (tamanho == 0)
+        return QStringLiteral("%1: o módulo está vazio").arg(modulo);
 
     Assinatura a;
     a.modulo = QFileInfo(modulo).fileName();

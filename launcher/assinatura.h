@@ -17,8 +17,15 @@
 // The signature file (module path + ".sig") is UTF-8 text of three lines:
 //
 //   module=<file name of the module>
-//   release=<decimal number, 1 or more>
+//   release=<decimal number, 1 or more, below 2^64-1>
 //   signature=<Base64 of the 64-byte signature>
+//
+// Beside an installed module the launcher keeps the same text with two more
+// lines, the size and digest the signature covers, so the installed release
+// can be verified without reading the module again:
+//
+//   size=<decimal number of bytes>
+//   blake2b=<Base64 of the 64-byte digest>
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -83,20 +90,53 @@ struct Assinatura
     QString modulo;       // file name of the module it was made for
     quint64 release = 0;  // release number, 1 or more
     QByteArray bytes;     // 64-byte Ed25519 signature
+    // Only in the record kept beside an installed module: what was signed.
+    qint64 tamanho = -1;
+    QByteArray resumo;
+};
+// A release no later release could exceed; never signed, never installed.
+constexpr quint64 releaseSemSucessora = ~quint64(0);
+
+enum class FormaAssinatura {
+    Publicada, // module, release, signature (the file in the shared folder)
+    Instalada  // the same plus size and digest (the record beside the installed module)
 };
 // Strict reading of a signature file's text; false with `motivo` when malformed.
-bool lerTextoAssinatura(const QByteArray &texto, Assinatura *saida, QString *motivo);
+bool lerTextoAssinatura(const QByteArray &texto, Assinatura *saida, QString *motivo,
+                        FormaAssinatura forma = FormaAssinatura::Publicada);
 QByteArray textoAssinatura(const Assinatura &a);
+// Whether `a` is the trusted key's signature of its module name, release, `tamanho`
+// bytes and `resumo`.
+bool assinaturaConfere(const Assinatura &a, qint64 tamanho, const QByteArray &resumo, const QByteArray &chave);
+
+// Reads and parses a signature file (small, regular, read without waiting).
+struct AssinaturaLida
+{
+    bool ok = false;
+    bool existe = false; // false: no file at that path
+    QString motivo;      // when not ok, with the file's path
+    Assinatura assinatura;
+};
+AssinaturaLida lerArquivoAssinatura(const QString &caminho, FormaAssinatura forma = FormaAssinatura::Publicada);
 // The message that is signed (see above).
 QByteArray mensagemAssinada(const QString &modulo, quint64 release, qint64 tamanho, const QByteArray &resumo);
 // A release number as written by people: decimal digits only, 1 or more.
 std::optional<quint64> lerRelease(const QString &texto);
+
+inline QString textoAssinaturaNaoConfere()
+{
+    return QStringLiteral("a assinatura não confere com o arquivo nem com a chave pública da instalação");
+}
 
 // Initialises libsodium once; false when the library cannot be used.
 bool iniciaSodium();
 
 // Reads a public key file; on failure returns an empty array and fills `motivo`.
 QByteArray lerChavePublica(const QString &caminho, QString *motivo);
+
+// Refusals decided on the signature alone: made for another file name than
+// `modulo`'s, or for a release not greater than `piso`. Empty when neither.
+QString recusaDaAssinatura(const Assinatura &a, const QString &modulo, std::optional<quint64> piso);
 
 struct LimitesVerificacao
 {
@@ -132,6 +172,7 @@ Verificacao verificarModulo(const QString &modulo, const QString &caminhoChave, 
 // is readable and writable by its owner only.
 QString gerarChaves(const QString &arquivoSecreto, const QString &arquivoPublico);
 // Writes modulo + ".sig" for the module's file name, `release` and content.
+// Refuses an empty module and the release no later one could exceed.
 QString assinarModulo(const QString &arquivoSecreto, const QString &modulo, quint64 release);
 
 } // namespace modl

@@ -14,10 +14,16 @@
 // the line: a path may hold commas.
 //
 // Per launcher, after a successful install: the module's name and signed
-// release, beside the paths (group "1.0.0.0/Instalado"), so an older release
-// is never installed again.
+// release, beside the paths (group "1.0.0.0/Instalado"). It may only raise the
+// floor that the installed module's own signature sets (see atualizacao.h).
+//
+// The user's store is read without waiting: where it is a file (every system
+// but Windows), a file that is not a regular one (a named pipe, a device) is
+// never opened, and the store reads as unusable. A value holding an unquoted
+// comma is read whole, as written, never as a list.
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace modl {
@@ -41,9 +47,24 @@ public:
     // could not be written.
     bool gravar(const QString &novo, const QString &atual) const;
 
-    // Release last installed by this launcher for the module named `modulo`
-    // (a file name); nothing when none was stored for that module.
-    std::optional<quint64> releaseInstalada(const QString &modulo) const;
+    // Why the user's store cannot be used (empty when it can): values then read
+    // as empty and nothing is written.
+    QString problemaDaLoja() const;
+
+    // Release last installed by this launcher, as recorded for the module named
+    // `modulo` (a file name).
+    struct RegistroRelease
+    {
+        enum class Estado {
+            Ausente,  // nothing recorded at all
+            Valido,   // a release recorded for this very module
+            Invalido  // something recorded that cannot be used: see motivo
+        };
+        Estado estado = Estado::Ausente;
+        quint64 release = 0;
+        QString motivo;
+    };
+    RegistroRelease registroRelease(const QString &modulo) const;
     bool gravarReleaseInstalada(const QString &modulo, quint64 release) const;
 
 private:
@@ -55,15 +76,20 @@ struct Instalacao
 {
     QString chavePublica;     // absolute path of the public key file
     qint64 tamanhoMaximoModulo; // bytes
+    // MODULE_TIMEOUT_SECONDS: how long the update may go without progress
+    // (nothing read, nothing written) before the current module is started instead.
+    std::chrono::milliseconds prazoSemProgresso;
 };
+constexpr std::chrono::milliseconds prazoSemProgressoPadrao{60'000};
 Instalacao lerInstalacao(const QString &caminhoLauncher);
 
 // Public key file of this installation.
 QString caminhoChavePublica(const QString &caminhoLauncher);
 
-// Value of `chave` in the [General] part (or before any section) of an INI
-// text, literally: trimmed, surrounding double quotes removed; the last one
-// wins. Nothing when absent.
-std::optional<QString> valorIni(const QByteArray &texto, const QString &chave);
+// Value of `chave` in the section `secao` of an INI text ([General] also takes
+// the lines before any section), literally: trimmed, surrounding double quotes
+// removed; the last one wins. Nothing when absent.
+std::optional<QString> valorIni(const QByteArray &texto, const QString &chave,
+                                const QString &secao = QStringLiteral("General"));
 
 } // namespace modl

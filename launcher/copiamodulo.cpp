@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace modl {
 
 namespace {
@@ -25,61 +29,107 @@ QFileDevice::Permissions permissoesExecutavel(const QString &destino)
     return p;
 }
 
-ResultadoCopia falha(QSaveFile *f, const QString &erro, bool conteudoMudou = false)
+ResultadoCopia falha(const QString &erro, QSaveFile *a = nullptr, QSaveFile *b = nullptr)
 {
-    if (f)
-        f->cancelWriting();
+    if (a)
+        a->cancelWriting();
+    if (b)
+        b->cancelWriting();
     ResultadoCopia r;
     r.erro = erro;
-    r.conteudoMudou = conteudoMudou;
     return r;
+}
+
+// Everything written reaches the disk before the rename, so the rename itself
+// (inside the uninterruptible part) is quick.
+bool gravarNoDisco(QSaveFile &f)
+{
+    if (!f.flush())
+        return false;
+#ifdef Q_OS_UNIX
+    return ::fsync(f.handle()) == 0;
+#else
+    return true;
+#endif
 }
 
 } // namespace
 
-ResultadoCopia instalarModulo(const ModuloVerificado &modulo, const QString &destino)
+ResultadoCopia instalarModulo(const FonteModulo &modulo, const QString &destino, const Aprovar &aprovar,
+                              Andamento *andamento)
 {
     if (!modulo.fonte || !modulo.fonte->isReadable() || !modulo.fonte->seek(0))
-        return falha(nullptr, QStringLiteral("o arquivo de atualização não está aberto"));
+        return falha(QStringLiteral("o arquivo de atualização não está aberto"));
     // QSaveFile writes to a temporary file beside `destino` and renames it on
     // commit(); while it is open, permission and time calls act on that
     // temporary file, so the current module is untouched until the rename.
     QSaveFile f(destino);
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly))
-        return falha(nullptr, f.errorString());
+        return falha(f.errorString());
 
-    const QString mudou = QStringLiteral("o arquivo de atualização mudou depois de verificado");
     Resumo resumo;
     QByteArray bloco(tamanhoBloco, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
+        if (andamento && andamento->cancelado()) {
+            ResultadoCopia r = falha(QStringLiteral("atualização interrompida"), &f);
+            r.cancelado = true;
+            return r;
+        }
         const qint64 n = modulo.fonte->read(bloco.data(), bloco.size());
         if (n < 0)
-            return falha(&f, modulo.fonte->errorString());
+            return falha(QStringLiteral("não foi possível ler o arquivo de atualização (%1)")
+                             .arg(modulo.fonte->errorString()),
+                         &f);
         if (n == 0)
             break;
         total += n;
-        if (total > modulo.tamanho) // grown since the check: stop before writing more
-            return falha(&f, mudou, true);
         resumo.acrescentar(bloco.constData(), n);
         if (f.write(bloco.constData(), n) != n)
-            return falha(&f, f.errorString());
+            return falha(f.errorString(), &f);
+        if (andamento)
+            andamento->avancou(n);
     }
-    // What was written is exactly what was digested: compare with the check.
-    if (total != modulo.tamanho || resumo.final() != modulo.resumo)
-        return falha(&f, mudou, true);
-    if (!f.flush())
-        return falha(&f, f.errorString());
+    // What is written is exactly what was digested and approved.
+    const Aprovacao aprovacao = aprovar(total, resumo.final());
+    if (!aprovacao.recusa.isEmpty()) {
+        ResultadoCopia r = falha(aprovacao.recusa, &f);
+        r.recusado = true;
+        return r;
+    }
     if (!f.setPermissions(permissoesExecutavel(destino)))
-        return falha(&f, QStringLiteral("não foi possível tornar o arquivo executável"));
+        return falha(QStringLiteral("não foi possível tornar o arquivo executável"), &f);
+    if (!gravarNoDisco(f))
+        return falha(f.errorString(), &f);
     // After the last write: a later write would move the time again.
     if (modulo.modificacao.isValid() && !f.setFileTime(modulo.modificacao, QFileDevice::FileModificationTime))
-        return falha(&f, QStringLiteral("não foi possível ajustar a data do arquivo"));
+        return falha(QStringLiteral("não foi possível ajustar a data do arquivo"), &f);
+
+    // The record is written out in full before either file is put in place: a
+    // disk too full for it installs nothing.
+    QSaveFile registro(caminhoAssinatura(destino));
+    registro.setDirectWriteFallback(false);
+    if (!aprovacao.registro.isEmpty()) {
+        if (!registro.open(QIODevice::WriteOnly) || registro.write(aprovacao.registro) != aprovacao.registro.size()
+            || !gravarNoDisco(registro))
+            return falha(QStringLiteral("não foi possível gravar a assinatura ao lado do módulo (%1)")
+                             .arg(registro.errorString()),
+                         &f, &registro);
+    }
+    if (andamento && !andamento->entrarNaInstalacao()) {
+        ResultadoCopia r = falha(QStringLiteral("atualização interrompida"), &f, &registro);
+        r.cancelado = true;
+        return r;
+    }
     if (!f.commit())
-        return falha(nullptr, f.errorString());
+        return falha(f.errorString(), nullptr, &registro);
     ResultadoCopia r;
     r.instalado = true;
+    // The record beside it stays the previous one, which names a lower release.
+    if (!aprovacao.registro.isEmpty() && !registro.commit())
+        r.erro = QStringLiteral("o módulo foi instalado, mas a assinatura ao lado dele não pôde ser gravada (%1)")
+                     .arg(registro.errorString());
     return r;
 }
 

@@ -1,6 +1,5 @@
 #include "launcher/inicio.h"
 
-#include "launcher/assinatura.h"
 #include "launcher/configuracao.h"
 #include "launcher/mensagens.h"
 
@@ -62,19 +61,35 @@ InicioLauncher::Resultado InicioLauncher::executar()
         const ConfigLauncher config(m_launcher);
         novo = config.novo();
         atual = config.atual();
+        const Instalacao instalacao = lerInstalacao(m_launcher);
+        PedidoAtualizacao pedido;
+        pedido.novo = novo;
+        pedido.atual = atual;
+        pedido.chavePublica = instalacao.chavePublica;
+        pedido.tamanhoMaximo = instalacao.tamanhoMaximoModulo;
+        pedido.registroUsuario = config.registroRelease(QFileInfo(novo).fileName());
 
-        // An empty name is a missing file (QFileInfo("") would be the current
-        // folder). Anything at the new path counts as present: what it is
-        // (a named pipe, a folder) is refused with its reason by the check.
-        const bool existeNovo = !novo.isEmpty() && QFileInfo::exists(novo);
-        if (existeNovo) {
-            const bool existeAtual = !atual.isEmpty() && QFileInfo(atual).isFile();
-            if (!existeAtual)
-                avisar(textoAtualNaoEncontrado(atual));
-            else
-                atualizar(novo, atual);
-        } else {
+        const Desfecho d = m_dep.atualizar(pedido, instalacao.prazoSemProgresso);
+        switch (d.tipo) {
+        case Desfecho::Tipo::Nada:
+            break;
+        case Desfecho::Tipo::NovoNaoEncontrado:
             avisar(textoNovoNaoEncontrado(novo));
+            break;
+        case Desfecho::Tipo::AtualNaoEncontrado:
+            avisar(textoAtualNaoEncontrado(atual));
+            break;
+        case Desfecho::Tipo::Recusado:
+            avisar(textoAssinaturaRecusada(novo, d.motivo));
+            break;
+        case Desfecho::Tipo::Falhou:
+            avisar(textoAtualizacaoFalhou(novo, d.motivo));
+            break;
+        case Desfecho::Tipo::Instalado:
+            // Only raises the floor, which the signature kept beside the
+            // installed module sets: a record that cannot be written loses nothing.
+            config.gravarReleaseInstalada(d.modulo, d.release);
+            break;
         }
     } catch (const std::exception &e) {
         avisar(textoAtualizacaoFalhou(novo, QString::fromLocal8Bit(e.what())));
@@ -96,41 +111,6 @@ void InicioLauncher::avisar(const QString &texto) noexcept
         m_dep.mensagens->aviso(tituloAviso(), texto);
     } catch (...) {
     }
-}
-
-void InicioLauncher::atualizar(const QString &novo, const QString &atual)
-{
-    // The file times decide whether to update; the signed release decides
-    // whether this file may be installed. Millisecond times on both sides: an
-    // installed copy carries the new file's time rounded to what the file
-    // system API gives back, and must compare equal.
-    const QDateTime tempoNovo = QFileInfo(novo).lastModified();
-    const QDateTime tempoAtual = QFileInfo(atual).lastModified();
-    if (!(tempoAtual < tempoNovo))
-        return;
-
-    const ConfigLauncher config(m_launcher);
-    const Instalacao instalacao = lerInstalacao(m_launcher);
-    LimitesVerificacao limites;
-    limites.tamanhoMaximo = instalacao.tamanhoMaximoModulo;
-    limites.releaseInstalada = config.releaseInstalada(QFileInfo(novo).fileName());
-    Verificacao v = verificarModulo(novo, instalacao.chavePublica, limites);
-    if (!v.ok) {
-        avisar(textoAssinaturaRecusada(novo, v.motivo));
-        return;
-    }
-    ModuloVerificado modulo;
-    modulo.origem = novo;
-    modulo.fonte = v.arquivo;
-    modulo.tamanho = v.tamanho;
-    modulo.resumo = v.resumo;
-    modulo.modificacao = v.modificacao;
-    const ResultadoCopia r = m_dep.copiar(modulo, atual);
-    if (r.instalado)
-        config.gravarReleaseInstalada(v.modulo, v.release);
-    else if (r.conteudoMudou)
-        avisar(textoAssinaturaRecusada(novo, r.erro));
-    // Other copy errors are not reported: the start goes on with whatever is installed.
 }
 
 bool iniciarModulo(const QString &modulo)

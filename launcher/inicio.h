@@ -1,11 +1,12 @@
 #pragma once
 // The start of the launcher, free of windows: decide whether to update the
 // current module, update it, start it.
-#include "launcher/copiamodulo.h"
+#include "launcher/atualizacao.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 namespace modl {
@@ -33,8 +34,9 @@ public:
     struct Dependencias
     {
         Mensagens *mensagens = nullptr;
-        // Shows the copy window, which installs the module over `destino`.
-        std::function<ResultadoCopia(const ModuloVerificado &modulo, const QString &destino)> copiar;
+        // Runs the update job off the user-interface thread, with the copy
+        // window, within `prazo` without progress; returns how it ended.
+        std::function<Desfecho(const PedidoAtualizacao &pedido, std::chrono::milliseconds prazo)> atualizar;
         // Starts the current module detached; failures are silent.
         std::function<void(const QString &modulo)> iniciar;
     };
@@ -48,7 +50,6 @@ public:
     Resultado executar();
 
 private:
-    void atualizar(const QString &novo, const QString &atual);
     void avisar(const QString &texto) noexcept;
 
     QString m_launcher;

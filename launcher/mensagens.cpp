@@ -4,7 +4,16 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <thread>
+
 namespace modl {
+
+void Mensagens::iniciarTarefa(std::function<void()> tarefa)
+{
+    // Detached: a job stuck on a shared folder that stopped answering is left
+    // behind, never waited for (std::system_error when no thread can be made).
+    std::thread(std::move(tarefa)).detach();
+}
 
 QString textoExibido(const QString &texto)
 {

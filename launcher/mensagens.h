@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -23,6 +24,9 @@ public:
                                     const QString &filtro) = 0;
     // Shows a window modally and returns its result.
     virtual int executar(QDialog &janela) = 0;
+    // Runs `tarefa` on a thread of its own, never waited for; throws when the
+    // thread cannot be started.
+    virtual void iniciarTarefa(std::function<void()> tarefa);
 };
 
 // The real message boxes and dialogs.

@@ -69,22 +69,31 @@ public:
         std::filesystem::last_write_time(caminho.toStdString(), std::filesystem::file_time_type::clock::from_sys(sys));
     }
 
-    // A module as the check hands it to the copy, from bytes held in memory.
-    static modl::ModuloVerificado moduloDeBytes(const QString &origem, const QByteArray &conteudo,
-                                                const QDateTime &modificacao)
+    // A module to copy, from bytes held in memory.
+    static modl::FonteModulo moduloDeBytes(const QString &origem, const QByteArray &conteudo,
+                                           const QDateTime &modificacao)
     {
         auto fonte = std::make_shared<QBuffer>();
         fonte->setData(conteudo);
         fonte->open(QIODevice::ReadOnly);
+        return {origem, fonte, modificacao};
+    }
+    static QByteArray resumo(const QByteArray &conteudo)
+    {
         modl::Resumo r;
         r.acrescentar(conteudo.constData(), conteudo.size());
-        modl::ModuloVerificado m;
-        m.origem = origem;
-        m.fonte = fonte;
-        m.tamanho = conteudo.size();
-        m.resumo = r.final();
-        m.modificacao = modificacao;
-        return m;
+        return r.final();
+    }
+    // Approves exactly `conteudo`, keeping `registro` beside the installed copy.
+    static modl::Aprovar aprovarSe(const QByteArray &conteudo, const QByteArray &registro = {})
+    {
+        const QByteArray esperado = resumo(conteudo);
+        const qint64 tamanho = conteudo.size();
+        return [=](qint64 t, const QByteArray &r) -> modl::Aprovacao {
+            if (t != tamanho || r != esperado)
+                return {QStringLiteral("outros bytes"), {}};
+            return {{}, registro};
+        };
     }
 
     void configurar(const QString &novo, const QString &atual) const

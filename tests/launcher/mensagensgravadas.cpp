@@ -3,10 +3,9 @@
 // the file named by MODL_TESTE_REGISTRO, one line each: kind, title and text
 // separated by tabs, with backslash, tab, CR and LF escaped.
 //
-// The copy window runs its real modal loop. Before it, MODL_TESTE_TROCA may
-// put another file in place of the checked one (MODL_TESTE_ALVO): "renomear"
-// renames MODL_TESTE_SUBSTITUTO over it, "reescrever" writes the substitute's
-// bytes into it in place; MODL_TESTE_FALHA=bad_alloc makes the window throw.
+// The copy window runs its real modal loop; MODL_TESTE_CANCELAR=<ms> clicks
+// its "Cancelar" that long after it shows. MODL_TESTE_FALHA=bad_alloc or
+// =thread makes starting the update's thread fail (as under a memory limit).
 // Any other window is closed right away after noting the locale and Qt's own
 // "Cancel" button text as the user would see them.
 #include "launcher/aplicacao.h"
@@ -19,8 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstdio>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -42,27 +41,6 @@ void gravar(const QString &tipo, const QString &titulo, const QString &texto)
                     .toUtf8());
 }
 
-void trocarAntesDaCopia()
-{
-    const QString modo = qEnvironmentVariable("MODL_TESTE_TROCA");
-    const QString alvo = qEnvironmentVariable("MODL_TESTE_ALVO");
-    const QString substituto = qEnvironmentVariable("MODL_TESTE_SUBSTITUTO");
-    if (modo == QLatin1String("renomear")) {
-        if (std::rename(QFile::encodeName(substituto).constData(), QFile::encodeName(alvo).constData()) != 0)
-            gravar(QStringLiteral("falha-do-roteiro"), modo, alvo);
-    } else if (modo == QLatin1String("reescrever")) {
-        QFile s(substituto);
-        QFile a(alvo);
-        if (!s.open(QIODevice::ReadOnly) || !a.open(QIODevice::ReadWrite)) {
-            gravar(QStringLiteral("falha-do-roteiro"), modo, alvo);
-            return;
-        }
-        const QByteArray bytes = s.readAll();
-        if (a.write(bytes) != bytes.size() || !a.resize(bytes.size()))
-            gravar(QStringLiteral("falha-do-roteiro"), modo, alvo);
-    }
-}
-
 class MensagensGravadas final : public modl::Mensagens
 {
 public:
@@ -78,9 +56,13 @@ public:
         const QString classe = QString::fromLatin1(janela.metaObject()->className());
         gravar(QStringLiteral("janela"), janela.windowTitle(), classe);
         if (classe == QLatin1String("modl::TfrmCopia")) {
-            if (qEnvironmentVariable("MODL_TESTE_FALHA") == QLatin1String("bad_alloc"))
-                throw std::bad_alloc();
-            trocarAntesDaCopia();
+            bool ok = false;
+            const int cancelar = qEnvironmentVariableIntValue("MODL_TESTE_CANCELAR", &ok);
+            if (ok)
+                QTimer::singleShot(cancelar, &janela, [&janela] {
+                    if (auto *b = janela.findChild<QPushButton *>(QStringLiteral("btnCancelar")))
+                        b->click();
+                });
             QTimer guarda;
             guarda.setSingleShot(true);
             QObject::connect(&guarda, &QTimer::timeout, &janela, [&janela] {
@@ -93,6 +75,15 @@ public:
         QDialogButtonBox botoes(QDialogButtonBox::Cancel);
         gravar(QStringLiteral("idioma"), QLocale().name(), botoes.button(QDialogButtonBox::Cancel)->text());
         return QDialog::Rejected;
+    }
+    void iniciarTarefa(std::function<void()> tarefa) override
+    {
+        const QString falha = qEnvironmentVariable("MODL_TESTE_FALHA");
+        if (falha == QLatin1String("bad_alloc"))
+            throw std::bad_alloc();
+        if (falha == QLatin1String("thread"))
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        modl::Mensagens::iniciarTarefa(std::move(tarefa));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <system_error>
 
 struct Registro
 {
@@ -35,6 +36,15 @@ public:
             return QDialog::Rejected;
         return roteiros.dequeue()(janela);
     }
+
+    // Starting the update's thread fails, as under a memory limit.
+    void iniciarTarefa(std::function<void()> tarefa) override
+    {
+        if (falharTarefa)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        modl::Mensagens::iniciarTarefa(std::move(tarefa));
+    }
+    bool falharTarefa = false;
 
     // Runs the window's own modal loop; a window that never closes by itself is
     // ended after a generous guard and reported as `travou`.

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
@@ -79,6 +81,27 @@ private Q_SLOTS:
         QCOMPARE(modl::ConfigLauncher(c.caminho(QStringLiteral("launcher/outro.exe"))).novo(), QString());
         // Stored in the temporary per-user folder, never the real one.
         QVERIFY(s.fileName().startsWith(c.caminho(QStringLiteral("config"))));
+    }
+
+    void prazoDaInstalacao_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("segundos");
+        QTest::newRow("padrão: 60 s") << QByteArray() << 60;
+        QTest::newRow("curto") << QByteArray("MODULE_TIMEOUT_SECONDS=1\n") << 1;
+        QTest::newRow("longo") << QByteArray("MODULE_TIMEOUT_SECONDS = 600\n") << 600;
+        QTest::newRow("zero usa o padrão") << QByteArray("MODULE_TIMEOUT_SECONDS=0\n") << 60;
+        QTest::newRow("fração usa o padrão") << QByteArray("MODULE_TIMEOUT_SECONDS=1.5\n") << 60;
+        QTest::newRow("mais de um dia usa o padrão") << QByteArray("MODULE_TIMEOUT_SECONDS=86401\n") << 60;
+    }
+    void prazoDaInstalacao()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, segundos);
+        Cenario c;
+        if (!ini.isEmpty())
+            QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("launcher/modlauncher.ini")), ini));
+        QCOMPARE(modl::lerInstalacao(c.launcher()).prazoSemProgresso, std::chrono::milliseconds(segundos * 1000));
     }
 
     void chavePublicaDaInstalacao_data()
@@ -155,24 +178,117 @@ private Q_SLOTS:
         QCOMPARE(i.tamanhoMaximoModulo, modl::tamanhoMaximoModuloPadrao);
     }
 
-    void releaseInstaladaPorModulo()
+    // The per-user record of the last release installed: present for this
+    // module, absent, or unusable (never read as "nothing recorded").
+    void registroDaRelease_data()
+    {
+        QTest::addColumn<QString>("modulo");  // value of Instalado/Modulo; "-" leaves it out
+        QTest::addColumn<QString>("release"); // value of Instalado/Release; "-" leaves it out
+        QTest::addColumn<int>("estado");      // ConfigLauncher::RegistroRelease::Estado
+        QTest::addColumn<qulonglong>("valor");
+        using E = modl::ConfigLauncher::RegistroRelease::Estado;
+        const QString m = QStringLiteral("sistema.mdl.exe");
+        const QString nada = QStringLiteral("-");
+        QTest::newRow("nada registrado") << nada << nada << int(E::Ausente) << 0ull;
+        QTest::newRow("release deste módulo") << m << QStringLiteral("5") << int(E::Valido) << 5ull;
+        QTest::newRow("maior número aceito") << m << QStringLiteral("18446744073709551614") << int(E::Valido)
+                                             << 18446744073709551614ull;
+        QTest::newRow("a que não teria sucessora") << m << QStringLiteral("18446744073709551615") << int(E::Invalido)
+                                                   << 0ull;
+        QTest::newRow("estouro") << m << QStringLiteral("99999999999999999999") << int(E::Invalido) << 0ull;
+        QTest::newRow("letras") << m << QStringLiteral("abc") << int(E::Invalido) << 0ull;
+        QTest::newRow("negativa") << m << QStringLiteral("-1") << int(E::Invalido) << 0ull;
+        QTest::newRow("zero") << m << QStringLiteral("0") << int(E::Invalido) << 0ull;
+        QTest::newRow("vazia") << m << QString() << int(E::Invalido) << 0ull;
+        QTest::newRow("sem a release") << m << nada << int(E::Invalido) << 0ull;
+        QTest::newRow("sem o módulo") << nada << QStringLiteral("5") << int(E::Invalido) << 0ull;
+        QTest::newRow("de outro módulo") << QStringLiteral("outro.mdl.exe") << QStringLiteral("5") << int(E::Invalido)
+                                         << 0ull;
+    }
+    void registroDaRelease()
+    {
+        QFETCH(QString, modulo);
+        QFETCH(QString, release);
+        QFETCH(int, estado);
+        QFETCH(qulonglong, valor);
+        Cenario c;
+        {
+            const auto loja = lojaDoUsuario(QStringLiteral("modlauncher"));
+            if (modulo != QLatin1String("-"))
+                loja->setValue(QStringLiteral("1.0.0.0/Instalado/Modulo"), modulo);
+            if (release != QLatin1String("-"))
+                loja->setValue(QStringLiteral("1.0.0.0/Instalado/Release"), release);
+        }
+        const auto r = modl::ConfigLauncher(c.launcher()).registroRelease(QStringLiteral("sistema.mdl.exe"));
+        QCOMPARE(int(r.estado), estado);
+        QCOMPARE(r.release, quint64(valor));
+        QCOMPARE(r.motivo.isEmpty(), estado != int(modl::ConfigLauncher::RegistroRelease::Estado::Invalido));
+    }
+
+    void registroGravadoAoLadoDosCaminhos()
     {
         Cenario c;
         const modl::ConfigLauncher config(c.launcher());
-        QCOMPARE(config.releaseInstalada(QStringLiteral("sistema.mdl.exe")), std::nullopt);
-        QVERIFY(config.gravarReleaseInstalada(QStringLiteral("sistema.mdl.exe"), 18446744073709551615ull));
-        QCOMPARE(config.releaseInstalada(QStringLiteral("sistema.mdl.exe")),
-                 std::optional<quint64>(18446744073709551615ull));
-        // Recorded for one module, it says nothing about another one.
-        QCOMPARE(config.releaseInstalada(QStringLiteral("outro.mdl.exe")), std::nullopt);
-        // Beside the paths, never among them.
+        QVERIFY(config.gravarReleaseInstalada(QStringLiteral("sistema.mdl.exe"), 7));
+        QCOMPARE(config.registroRelease(QStringLiteral("sistema.mdl.exe")).release, quint64(7));
         const auto loja = lojaDoUsuario(QStringLiteral("modlauncher"));
-        QCOMPARE(loja->value(QStringLiteral("1.0.0.0/Instalado/Release")).toString(), QStringLiteral("18446744073709551615"));
+        QCOMPARE(loja->value(QStringLiteral("1.0.0.0/Instalado/Release")).toString(), QStringLiteral("7"));
         loja->beginGroup(QStringLiteral("1.0.0.0/Config"));
         QCOMPARE(loja->childKeys(), QStringList());
-        // Another launcher keeps its own.
-        QCOMPARE(modl::ConfigLauncher(c.caminho(QStringLiteral("launcher/outro.exe"))).releaseInstalada(QStringLiteral("sistema.mdl.exe")),
-                 std::nullopt);
+    }
+
+    // A settings file that is a named pipe (or any non-regular file) is never
+    // opened: everything reads as empty, nothing is written, nothing waits.
+    void lojaQueNaoEhArquivoComumNaoEspera_data()
+    {
+        QTest::addColumn<QString>("arquivo"); // relative to the settings folder
+        QTest::newRow("do launcher") << QStringLiteral("Kelvo/modlauncher.conf");
+        QTest::newRow("da organização") << QStringLiteral("Kelvo.conf");
+    }
+    void lojaQueNaoEhArquivoComumNaoEspera()
+    {
+        QFETCH(QString, arquivo);
+        Cenario c;
+        QVERIFY(QDir(c.caminho(QStringLiteral("config"))).mkpath(QStringLiteral("Kelvo")));
+        const QString caminho = c.caminho(QStringLiteral("config/") + arquivo);
+        QCOMPARE(::mkfifo(QFile::encodeName(caminho).constData(), 0644), 0);
+        const modl::ConfigLauncher config(c.launcher());
+        QCOMPARE(config.novo(), QString());
+        QCOMPARE(config.atual(), QString());
+        QVERIFY2(config.problemaDaLoja().contains(caminho), qPrintable(config.problemaDaLoja()));
+        QCOMPARE(int(config.registroRelease(QStringLiteral("sistema.mdl.exe")).estado),
+                 int(modl::ConfigLauncher::RegistroRelease::Estado::Invalido));
+        QVERIFY(!config.gravar(QStringLiteral("/r/a.mdl.exe"), QStringLiteral("/l/a.mdl.exe")));
+        QVERIFY(!config.gravarReleaseInstalada(QStringLiteral("a.mdl.exe"), 2));
+        QVERIFY(QFileInfo(caminho).isFile() == false); // still the pipe
+    }
+
+    // Paths written by hand: an unquoted comma or semicolon is part of the path.
+    void caminhosEscritosAMao_data()
+    {
+        QTest::addColumn<QByteArray>("linha");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("vírgula sem aspas") << QByteArray("Config\\New=/rede/módulos, 2024/sistema.mdl.exe")
+                                           << QStringLiteral("/rede/módulos, 2024/sistema.mdl.exe");
+        QTest::newRow("duas vírgulas") << QByteArray("Config\\New=/a,b,c/sistema.mdl.exe")
+                                       << QStringLiteral("/a,b,c/sistema.mdl.exe");
+        QTest::newRow("entre aspas") << QByteArray("Config\\New=\"/rede/a, b/sistema.mdl.exe\"")
+                                     << QStringLiteral("/rede/a, b/sistema.mdl.exe");
+        QTest::newRow("simples") << QByteArray("Config\\New=/rede/sistema.mdl.exe")
+                                 << QStringLiteral("/rede/sistema.mdl.exe");
+    }
+    void caminhosEscritosAMao()
+    {
+        QFETCH(QByteArray, linha);
+        QFETCH(QString, esperado);
+        Cenario c;
+        QVERIFY(QDir(c.caminho(QStringLiteral("config"))).mkpath(QStringLiteral("Kelvo")));
+        QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("config/Kelvo/modlauncher.conf")),
+                                  "[1.0.0.0]\n" + linha + "\nConfig\\Old=/local/x, y.mdl.exe\n"));
+        const modl::ConfigLauncher config(c.launcher());
+        QCOMPARE(config.novo(), esperado);
+        QCOMPARE(config.atual(), QStringLiteral("/local/x, y.mdl.exe"));
+        QCOMPARE(config.problemaDaLoja(), QString());
     }
 
     void janelaLeOsDoisCaminhos()

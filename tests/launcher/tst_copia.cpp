@@ -2,6 +2,7 @@
 #include "cenario.h"
 
 #include "launcher/assinatura.h"
+#include "launcher/atualizacao.h"
 #include "launcher/copiamodulo.h"
 #include "launcher/frmcopia.h"
 #include "support/testdb.h"
@@ -10,7 +11,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -39,6 +48,26 @@ int modsign(const QStringList &argumentos, QString *saida = nullptr)
         *saida = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
+
+using namespace std::chrono_literals;
+
+struct MensagensDeVerdade
+{
+    static int exec(QDialog &d) { return d.exec(); }
+};
+
+// A job whose module is swapped or changed once the first block was copied.
+class TrocaNaLeitura : public modl::ControleTarefa
+{
+public:
+    std::function<void()> trocar;
+    void avancou(qint64 bytes) override
+    {
+        if (trocar)
+            std::exchange(trocar, nullptr)();
+        ControleTarefa::avancou(bytes);
+    }
+};
 
 } // namespace
 
@@ -128,8 +157,10 @@ private Q_SLOTS:
         QFile aberto(c.atual());
         QVERIFY(aberto.open(QIODevice::ReadOnly));
         const QDateTime tempo = QDateTime::fromMSecsSinceEpoch(1'650'000'000'123);
-        const modl::ResultadoCopia r = modl::instalarModulo(Cenario::moduloDeBytes(c.novo(), novo, tempo), c.atual());
+        const modl::ResultadoCopia r = modl::instalarModulo(Cenario::moduloDeBytes(c.novo(), novo, tempo), c.atual(),
+                                                            Cenario::aprovarSe(novo, "registro\n"));
         QVERIFY2(r.instalado, qPrintable(r.erro));
+        QVERIFY(r.erro.isEmpty());
         QCOMPARE(aberto.readAll(), antigo);
         QCOMPARE(Cenario::ler(c.atual()), novo);
         QCOMPARE(QFileInfo(c.atual()).lastModified(), tempo);
@@ -137,38 +168,97 @@ private Q_SLOTS:
         QVERIFY(p & QFile::ExeOwner);
         QVERIFY(p & QFile::ExeGroup);
         QVERIFY(!(p & QFile::ExeOther)); // not readable by others before, not runnable by them now
-        QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))), QStringList{QStringLiteral("sistema.mdl.exe")});
+        QCOMPARE(Cenario::ler(modl::caminhoAssinatura(c.atual())), QByteArray("registro\n"));
+        QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))),
+                 (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.sig")}));
     }
 
-    // The copy digests what it writes; bytes other than the checked ones are
-    // never installed, whether changed in place, grown or shrunk.
-    void fonteDiferenteDaVerificadaNaoInstala_data()
+    // The copy digests what it writes and asks for approval of exactly those
+    // bytes: refused, nothing is installed, neither the module nor its record.
+    void bytesNaoAprovadosNaoInstalam()
     {
-        QTest::addColumn<QByteArray>("fonte");
-        const QByteArray verificado = QByteArray(3 * 1024 * 1024, 'v');
-        QByteArray umByte = verificado;
-        umByte[2 * 1024 * 1024 + 5] = 'x';
-        QTest::newRow("um byte trocado") << umByte;
-        QTest::newRow("cresceu") << verificado + "x";
-        QTest::newRow("encolheu") << verificado.left(verificado.size() - 1);
-    }
-    void fonteDiferenteDaVerificadaNaoInstala()
-    {
-        QFETCH(QByteArray, fonte);
         Cenario c;
         const QByteArray antigo = Cenario::conteudoModulo("antigo");
         QVERIFY(Cenario::escrever(c.atual(), antigo));
-        modl::ModuloVerificado m = Cenario::moduloDeBytes(c.novo(), QByteArray(3 * 1024 * 1024, 'v'), QDateTime());
-        auto trocada = std::make_shared<QBuffer>();
-        trocada->setData(fonte);
-        QVERIFY(trocada->open(QIODevice::ReadOnly));
-        m.fonte = trocada;
-        const modl::ResultadoCopia r = modl::instalarModulo(m, c.atual());
+        QVERIFY(Cenario::escrever(modl::caminhoAssinatura(c.atual()), "anterior\n"));
+        const QByteArray lido = QByteArray(3 * 1024 * 1024, 'v');
+        QByteArray outro = lido;
+        outro[2 * 1024 * 1024 + 5] = 'x';
+        const modl::ResultadoCopia r = modl::instalarModulo(Cenario::moduloDeBytes(c.novo(), lido, QDateTime()),
+                                                            c.atual(), Cenario::aprovarSe(outro, "novo\n"));
         QVERIFY(!r.instalado);
-        QVERIFY(r.conteudoMudou);
-        QCOMPARE(r.erro, QStringLiteral("o arquivo de atualização mudou depois de verificado"));
+        QVERIFY(r.recusado);
+        QCOMPARE(r.erro, QStringLiteral("outros bytes"));
         QCOMPARE(Cenario::ler(c.atual()), antigo);
-        QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))), QStringList{QStringLiteral("sistema.mdl.exe")});
+        QCOMPARE(Cenario::ler(modl::caminhoAssinatura(c.atual())), QByteArray("anterior\n"));
+        QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))),
+                 (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.sig")}));
+    }
+
+    // The module is read once: a file renamed over it while it is copied is
+    // not what gets installed (the open file is); one changed in place is
+    // refused, whether rewritten, grown or shrunk.
+    void moduloTrocadoDuranteALeitura_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("instala");
+        QTest::addColumn<QString>("motivo");
+        const QString mudou = QStringLiteral("o arquivo de atualização mudou durante a atualização");
+        QTest::newRow("outro arquivo renomeado sobre ele") << QStringLiteral("renomear") << true << QString();
+        QTest::newRow("reescrito no lugar, mesmo tamanho") << QStringLiteral("reescrever") << false << mudou;
+        QTest::newRow("cresceu") << QStringLiteral("crescer") << false << mudou;
+        QTest::newRow("encolheu") << QStringLiteral("encolher") << false << mudou;
+    }
+    void moduloTrocadoDuranteALeitura()
+    {
+        QFETCH(QString, modo);
+        QFETCH(bool, instala);
+        QFETCH(QString, motivo);
+        Cenario c;
+        QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
+        const QByteArray antigo = Cenario::conteudoModulo("antigo");
+        QVERIFY(Cenario::escrever(c.atual(), antigo));
+        Cenario::tocar(c.atual(), std::chrono::seconds(1'700'000'000));
+        const QByteArray assinado = Cenario::conteudoModulo("assinado") + QByteArray(3 * 1024 * 1024, 'a');
+        QVERIFY(Cenario::escrever(c.novo(), assinado));
+        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 2).isEmpty());
+        QByteArray intruso = assinado;
+        intruso.replace("assinado", "intrusos");
+        const QString substituto = c.caminho(QStringLiteral("compartilhado/intruso"));
+        QVERIFY(Cenario::escrever(substituto, intruso));
+
+        TrocaNaLeitura controle;
+        controle.trocar = [&] {
+            if (modo == QLatin1String("renomear")) {
+                QVERIFY(std::rename(QFile::encodeName(substituto).constData(), QFile::encodeName(c.novo()).constData())
+                        == 0);
+                return;
+            }
+            QFile f(c.novo());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (modo == QLatin1String("reescrever")) {
+                QVERIFY(f.seek(assinado.size() - 10));
+                QCOMPARE(f.write("0123456789"), qint64(10));
+            } else if (modo == QLatin1String("crescer")) {
+                QVERIFY(f.seek(assinado.size()));
+                QCOMPARE(f.write("mais"), qint64(4));
+            } else {
+                QVERIFY(f.resize(assinado.size() - 1));
+            }
+        };
+        modl::PedidoAtualizacao p;
+        p.novo = c.novo();
+        p.atual = c.atual();
+        p.chavePublica = c.chavePublica();
+        p.tamanhoMaximo = modl::tamanhoMaximoModuloPadrao;
+        modl::executarAtualizacao(p, controle);
+        const auto d = controle.desfecho();
+        QVERIFY(d);
+        QVERIFY(!controle.trocar); // the swap did happen, during the copy
+        QCOMPARE(d->tipo, instala ? modl::Desfecho::Tipo::Instalado : modl::Desfecho::Tipo::Recusado);
+        QCOMPARE(d->motivo, motivo);
+        QCOMPARE(Cenario::ler(c.atual()), instala ? assinado : antigo);
+        QCOMPARE(QFileInfo::exists(modl::caminhoAssinatura(c.atual())), instala);
     }
 
 #ifdef Q_OS_LINUX
@@ -185,8 +275,9 @@ private Q_SLOTS:
         rlimit limite = anterior;
         limite.rlim_cur = 64 * 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-        const modl::ResultadoCopia r
-            = modl::instalarModulo(Cenario::moduloDeBytes(c.novo(), QByteArray(1024 * 1024, 'x'), QDateTime()), c.atual());
+        const QByteArray novo(1024 * 1024, 'x');
+        const modl::ResultadoCopia r = modl::instalarModulo(Cenario::moduloDeBytes(c.novo(), novo, QDateTime()),
+                                                            c.atual(), Cenario::aprovarSe(novo, "registro\n"));
         setrlimit(RLIMIT_FSIZE, &anterior);
         std::signal(SIGXFSZ, sinalAnterior);
         QVERIFY(!r.instalado);
@@ -197,36 +288,73 @@ private Q_SLOTS:
     }
 #endif
 
-    void janelaDeCopiaCopiaAoAtivarEFecha_data()
+    // The copy window follows the job: it closes by itself when the job ends,
+    // when the job goes the time limit without progress, or on "Cancelar".
+    void janelaDeCopiaAcompanhaATarefa_data()
     {
-        QTest::addColumn<bool>("destinoValido");
-        QTest::newRow("copia") << true;
-        QTest::newRow("falha de cópia não é mostrada") << false;
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("tarefa termina") << QStringLiteral("termina") << int(QDialog::Accepted) << QString();
+        QTest::newRow("sem progresso") << QStringLiteral("parada") << int(QDialog::Rejected)
+                                       << modl::TfrmCopia::textoTempoEsgotado(1s);
+        QTest::newRow("cancelada") << QStringLiteral("cancelar") << int(QDialog::Rejected)
+                                   << modl::TfrmCopia::textoCancelada();
     }
-    void janelaDeCopiaCopiaAoAtivarEFecha()
+    void janelaDeCopiaAcompanhaATarefa()
     {
-        QFETCH(bool, destinoValido);
-        Cenario c;
-        const QByteArray novo = Cenario::conteudoModulo("novo");
-        QVERIFY(Cenario::escrever(c.atual(), "antigo"));
-        const QString destino = destinoValido ? c.atual() : c.caminho(QStringLiteral("não/existe/sistema.mdl.exe"));
-        modl::TfrmCopia frm(Cenario::moduloDeBytes(c.novo(), novo, QDateTime()), destino);
+        QFETCH(QString, caso);
+        QFETCH(int, resultado);
+        QFETCH(QString, motivo);
+        auto controle = std::make_shared<modl::ControleTarefa>();
+        controle->iniciarCopia(1000);
+        controle->avancou(250);
+        modl::TfrmCopia frm(controle, 1s);
         QCOMPARE(frm.windowTitle(), QStringLiteral("Copiando..."));
         QVERIFY(!(frm.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(frm.windowFlags() & Qt::WindowSystemMenuHint));
         const auto *texto = frm.findChild<QLabel *>(QStringLiteral("lblAguarde"));
         QVERIFY(texto);
         QCOMPARE(texto->text(), QStringLiteral("Aguarde enquanto seu sistema é atualizado......."));
-        QVERIFY(!frm.terminou()); // nothing happens before the window is active
-        QCOMPARE(Cenario::ler(c.atual()), QByteArray("antigo"));
+        QCOMPARE(frm.btnCancelar->text(), QStringLiteral("Cancelar"));
 
-        frm.show();
-        QVERIFY(QTest::qWaitForWindowActive(&frm));
-        QTRY_VERIFY_WITH_TIMEOUT(frm.isHidden(), 30000);
-        QVERIFY(frm.terminou());
-        QCOMPARE(frm.result(), int(QDialog::Accepted));
-        QCOMPARE(frm.copiou(), destinoValido);
-        QCOMPARE(Cenario::ler(c.atual()), destinoValido ? novo : QByteArray("antigo"));
+        QTimer::singleShot(300, &frm, [&] {
+            // Shown, it says how far the copy got.
+            QCOMPARE(frm.Animacao->maximum(), 1000);
+            QCOMPARE(frm.Animacao->value(), 250);
+            if (caso == QLatin1String("termina"))
+                controle->terminar({});
+            else if (caso == QLatin1String("cancelar"))
+                QTest::mouseClick(frm.btnCancelar, Qt::LeftButton);
+        });
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(MensagensDeVerdade::exec(frm), resultado);
+        QCOMPARE(frm.motivo(), motivo);
+        if (caso == QLatin1String("parada"))
+            QVERIFY2(t.elapsed() >= 900, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // The release tool refuses what could never be superseded or run.
+    void ferramentaRecusaReleaseMaximaEModuloVazio()
+    {
+        Cenario c;
+        QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
+        QString saida;
+        QVERIFY(Cenario::escrever(c.novo(), Cenario::conteudoModulo("release")));
+        QCOMPARE(modsign({QStringLiteral("sign"), c.chaveSecreta(), c.novo(), QStringLiteral("18446744073709551615")},
+                         &saida),
+                 1);
+        QVERIFY2(saida.contains(QStringLiteral("a maior possível")), qPrintable(saida));
+        QVERIFY(!QFileInfo::exists(modl::caminhoAssinatura(c.novo())));
+        QCOMPARE(modsign({QStringLiteral("sign"), c.chaveSecreta(), c.novo(), QStringLiteral("18446744073709551614")}),
+                 0);
+        QVERIFY(Cenario::escrever(c.novo(), QByteArray()));
+        QCOMPARE(modsign({QStringLiteral("sign"), c.chaveSecreta(), c.novo(), QStringLiteral("7")}, &saida), 1);
+        QVERIFY2(saida.contains(QStringLiteral("o módulo está vazio")), qPrintable(saida));
+        // The signature of the earlier content is left as it was.
+        QCOMPARE(modl::lerArquivoAssinatura(modl::caminhoAssinatura(c.novo())).assinatura.release,
+                 quint64(18446744073709551614ull));
     }
 };
 RH_TEST(TstCopia)

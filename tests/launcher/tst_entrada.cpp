@@ -4,16 +4,23 @@
 // case says whether the module was installed, which module was started, and
 // what the user was told.
 #include "cenario.h"
+#include "compartilhamentofuse.h"
 
 #include "launcher/assinatura.h"
 #include "launcher/configuracao.h"
+#include "launcher/frmcopia.h"
 #include "launcher/inicio.h"
 #include "support/testdb.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <memory>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -61,26 +68,33 @@ public:
 
     QString registro() const { return caminho(QStringLiteral("mensagens.txt")); }
 
-    // Runs the launcher with `argumentos` (and extra environment); returns
-    // whether it ended by itself.
-    bool rodar(const QStringList &argumentos, const QHash<QString, QString> &ambiente = {})
+    // Starts the launcher (`programa`, by default the one in the launcher's
+    // folder) with `argumentos` and extra environment.
+    bool iniciar(const QStringList &argumentos, const QHash<QString, QString> &ambiente = {},
+                 const QString &programa = {})
     {
         QFile::remove(registro());
-        QProcess p;
+        processo = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), caminho(QStringLiteral("config")));
         env.insert(QStringLiteral("MODL_TESTE_REGISTRO"), registro());
         for (auto it = ambiente.cbegin(); it != ambiente.cend(); ++it)
             env.insert(it.key(), it.value());
-        p.setProcessEnvironment(env);
-        p.setProgram(launcher());
-        p.setArguments(argumentos);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start();
-        if (!p.waitForStarted(30000))
-            return false;
-        if (!p.waitForFinished(60000)) {
+        processo->setProcessEnvironment(env);
+        processo->setProgram(programa.isEmpty() ? launcher() : programa);
+        processo->setArguments(argumentos);
+        processo->setProcessChannelMode(QProcess::ForwardedChannels);
+        processo->start();
+        return processo->waitForStarted(30000);
+    }
+
+    // Waits for the started launcher to end; false when it did not.
+    bool terminar(int ms = 60000)
+    {
+        QProcess &p = *processo;
+        // Already seen ending while the test waited for something else.
+        if (p.state() != QProcess::NotRunning && !p.waitForFinished(ms)) {
             p.kill();
             p.waitForFinished(10000);
             return false;
@@ -93,6 +107,25 @@ public:
             registros.append({desescapar(campos.value(0)), desescapar(campos.value(1)), desescapar(campos.value(2))});
         }
         return true;
+    }
+
+    // Runs the launcher to its end; returns whether it ended by itself.
+    bool rodar(const QStringList &argumentos, const QHash<QString, QString> &ambiente = {},
+               const QString &programa = {})
+    {
+        return iniciar(argumentos, ambiente, programa) && terminar();
+    }
+
+    quint64 releaseRegistrada(const QString &nome = QStringLiteral("sistema.mdl.exe")) const
+    {
+        const auto r = modl::ConfigLauncher(launcher()).registroRelease(nome);
+        return r.estado == modl::ConfigLauncher::RegistroRelease::Estado::Valido ? r.release : 0;
+    }
+    // Release of the signature kept beside the current module; 0: none.
+    quint64 releaseAoLado() const
+    {
+        const auto r = modl::lerArquivoAssinatura(modl::caminhoAssinatura(atualAqui), modl::FormaAssinatura::Instalada);
+        return r.ok ? r.assinatura.release : 0;
     }
 
     QList<Registro> doTipo(const QString &tipo) const
@@ -121,6 +154,7 @@ public:
     bool okLauncher = false;
     int codigo = -1;
     QList<Registro> registros;
+    std::unique_ptr<QProcess> processo;
 };
 
 // What the started stand-in module recorded: its working folder, then its
@@ -200,15 +234,20 @@ private Q_SLOTS:
             << 0ull;
         QTest::newRow("link para módulo assinado") << "link-assinado" << QStringList() << true << true << copia
                                                    << QString() << QString() << 2ull;
+        // Found only once read: the window was shown.
         QTest::newRow("link para módulo adulterado")
-            << "link-adulterado" << QStringList() << false << true << QString() << recusa
+            << "link-adulterado" << QStringList() << false << true << copia << recusa
             << "a assinatura não confere com o arquivo nem com a chave pública da instalação" << 0ull;
         QTest::newRow("caminhos com espaços e acentos") << "acentos" << QStringList() << true << true << copia
                                                         << QString() << QString() << 7ull;
         QTest::newRow("chave pública num caminho com vírgula") << "virgula" << QStringList() << true << true << copia
                                                                << QString() << QString() << 1ull;
-        QTest::newRow("exceção durante a atualização")
-            << "excecao" << QStringList() << false << true << copia << "falha" << "std::bad_alloc" << 0ull;
+        QTest::newRow("sem memória para iniciar a atualização")
+            << "excecao" << QStringList() << false << true << QString() << "falha"
+            << "não foi possível iniciar a atualização (std::bad_alloc)" << 0ull;
+        QTest::newRow("thread da atualização não inicia")
+            << "thread" << QStringList() << false << true << QString() << "falha"
+            << "não foi possível iniciar a atualização (Resource temporarily unavailable)" << 0ull;
         QTest::newRow("/CONFIG") << "config" << QStringList{QStringLiteral("/CONFIG")} << false << false << config
                                  << QString() << QString() << 0ull;
         QTest::newRow("argumento que o Qt consome: -reverse")
@@ -251,7 +290,8 @@ private Q_SLOTS:
             QVERIFY(c.publicar(v5, 5, 3600s));
             QVERIFY(c.rodar({}));
             QCOMPARE(Cenario::ler(c.atualAqui), v5);
-            QCOMPARE(modl::ConfigLauncher(c.launcher()).releaseInstalada(nomeModulo), std::optional<quint64>(5));
+            QCOMPARE(c.releaseRegistrada(nomeModulo), quint64(5));
+            QCOMPARE(c.releaseAoLado(), quint64(5));
             QVERIFY(!registroDoModulo(c.atualAqui, true).isEmpty());
             QVERIFY(QFile::remove(c.atualAqui + QStringLiteral(".args")));
         }
@@ -319,9 +359,10 @@ private Q_SLOTS:
             QVERIFY(QFile::rename(c.chavePublica(), c.caminho(QStringLiteral("launcher/chaves, 2024/modulos.pub"))));
             QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("launcher/modlauncher.ini")),
                                       "MODULE_PUBLIC_KEY=chaves, 2024/modulos.pub\n"));
-        } else if (caso == QLatin1String("excecao")) {
+        } else if (caso == QLatin1String("excecao") || caso == QLatin1String("thread")) {
             QVERIFY(c.publicar(publicado, 1, 3600s));
-            ambiente.insert(QStringLiteral("MODL_TESTE_FALHA"), QStringLiteral("bad_alloc"));
+            ambiente.insert(QStringLiteral("MODL_TESTE_FALHA"),
+                            caso == QLatin1String("excecao") ? QStringLiteral("bad_alloc") : QStringLiteral("thread"));
         } else if (caso == QLatin1String("config")) {
             QVERIFY(c.publicar(publicado, 1, 3600s));
         } else {
@@ -339,8 +380,8 @@ private Q_SLOTS:
         // Installed or not.
         QCOMPARE(Cenario::ler(c.atualAqui), instala ? publicado : antes);
         QVERIFY(!QFileInfo(c.atualAqui).isSymLink());
-        const auto gravada = modl::ConfigLauncher(c.launcher()).releaseInstalada(nomeModulo);
-        QCOMPARE(gravada.value_or(0), quint64(releaseGravada));
+        QCOMPARE(c.releaseRegistrada(nomeModulo), quint64(releaseGravada));
+        QCOMPARE(c.releaseAoLado(), quint64(releaseGravada));
 
         // The window shown.
         const auto janelas = c.doTipo(QStringLiteral("janela"));
@@ -375,56 +416,272 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(c.novoAqui + QStringLiteral(".args")));
     }
 
-    // A file put in the checked file's place between the check and the copy
-    // is never installed: renamed over it, the checked file (still open) is
-    // what gets copied; rewritten in place, the copy sees other bytes and
-    // installs nothing.
-    void trocaEntreVerificacaoECopia_data()
+    // The release floor is the installed module's own signature, kept beside
+    // it: whoever runs the launcher, under whatever name, with whatever
+    // per-user record, an older release is not installed over a newer one.
+    void pisoDaRelease_data()
     {
-        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<quint64>("publicada"); // the release published after release 5 was installed
         QTest::addColumn<bool>("instala");
-        QTest::newRow("outro arquivo renomeado sobre o verificado") << QStringLiteral("renomear") << true;
-        QTest::newRow("verificado reescrito no lugar") << QStringLiteral("reescrever") << false;
+        QTest::addColumn<QString>("motivo"); // part of the warning; empty: no warning
+        const QString menor
+            = QStringLiteral("a assinatura é da release 3, e a release 5 já foi instalada; só uma release maior atualiza o sistema");
+        const QString desconhecida = QStringLiteral("não foi possível saber qual release está instalada");
+        QTest::newRow("segundo usuário da mesma cópia, release menor") << "usuario" << 3ull << false << menor;
+        QTest::newRow("segundo usuário da mesma cópia, release maior") << "usuario" << 6ull << true << QString();
+        QTest::newRow("launcher copiado com outro nome") << "nome" << 3ull << false << menor;
+        for (const char *r : {"abc", "-1", "0", "99999999999999999999", "", "18446744073709551615"})
+            QTest::addRow("registro do usuário \"%s\"", r) << QStringLiteral("registro:") + QLatin1String(r) << 3ull
+                                                          << false << menor;
+        QTest::newRow("registro do usuário de outro módulo") << "outro-modulo" << 3ull << false << menor;
+        QTest::newRow("registro corrompido, release maior") << "registro:abc" << 6ull << true << QString();
+        QTest::newRow("registro apagado") << "sem-registro" << 3ull << false << menor;
+        QTest::newRow("sem assinatura ao lado, registro válido") << "so-registro" << 3ull << false << menor;
+        QTest::newRow("sem assinatura ao lado, registro corrompido")
+            << "so-registro-corrompido" << 6ull << false << desconhecida;
+        QTest::newRow("assinatura ao lado adulterada") << "adulterada" << 6ull << false << desconhecida;
+        QTest::newRow("assinatura ao lado ilegível") << "ilegivel" << 6ull << false << desconhecida;
+        QTest::newRow("cópia do administrador com a assinatura publicada") << "administrador" << 3ull << false << menor;
+        QTest::newRow("cópia do administrador com a assinatura publicada, release maior")
+            << "administrador" << 6ull << true << QString();
+        QTest::newRow("registro do usuário impossível de gravar") << "pasta-cheia" << 3ull << false << menor;
+        // Compared by release: a time in the future holds nothing back.
+        QTest::newRow("release instalada com data em 2100") << "futuro" << 6ull << true << QString();
+        QTest::newRow("release menor com data mais nova que 2100") << "futuro-menor" << 3ull << false << menor;
     }
-    void trocaEntreVerificacaoECopia()
+    void pisoDaRelease()
     {
-        QFETCH(QString, modo);
+        QFETCH(QString, caso);
+        QFETCH(quint64, publicada);
         QFETCH(bool, instala);
+        QFETCH(QString, motivo);
+        Instalacao c;
+        QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
+        QVERIFY(c.okLauncher);
+        QVERIFY(Cenario::escrever(c.atualAqui, Cenario::conteudoModulo("versão antiga")));
+        Cenario::tocar(c.atualAqui, base);
+        const QString pastaConfig = c.caminho(QStringLiteral("config"));
+        if (caso == QLatin1String("pasta-cheia")) {
+            // The user's settings folder on a file system that fills up.
+            const QString kelvo = c.caminho(QStringLiteral("config/Kelvo"));
+            QVERIFY(QDir().mkpath(kelvo));
+            if (::mount("tmpfs", QFile::encodeName(kelvo).constData(), "tmpfs", 0, "size=64k") != 0)
+                QSKIP("sem permissão para montar um tmpfs");
+        }
+        c.configurarAqui();
+        const auto desmontar = qScopeGuard([&] {
+            if (caso == QLatin1String("pasta-cheia"))
+                ::umount2(QFile::encodeName(c.caminho(QStringLiteral("config/Kelvo"))).constData(), MNT_DETACH);
+        });
+        if (caso == QLatin1String("pasta-cheia")) {
+            QFile enche(c.caminho(QStringLiteral("config/Kelvo/enche")));
+            QVERIFY(enche.open(QIODevice::WriteOnly));
+            while (enche.write(QByteArray(4096, 'x')) > 0) {
+            }
+        }
+
+        const QByteArray v5 = Cenario::conteudoModulo("release 5");
+        const bool futuro = caso.startsWith(QLatin1String("futuro"));
+        if (caso == QLatin1String("administrador")) {
+            // Put in place by hand with the signature it was published with.
+            QVERIFY(c.publicar(v5, 5, 0s));
+            QVERIFY(Cenario::escrever(c.atualAqui, v5));
+            QVERIFY(QFile::copy(modl::caminhoAssinatura(c.novoAqui), modl::caminhoAssinatura(c.atualAqui)));
+            Cenario::tocar(c.atualAqui, base);
+        } else {
+            QVERIFY(c.publicar(v5, 5, futuro ? std::chrono::seconds(4'102'444'800 - 1'700'000'000) : 3600s));
+            QVERIFY(c.rodar({}));
+            QCOMPARE(Cenario::ler(c.atualAqui), v5);
+            QCOMPARE(c.releaseAoLado(), quint64(5));
+            QCOMPARE(c.releaseRegistrada(), quint64(caso == QLatin1String("pasta-cheia") ? 0 : 5));
+            QVERIFY(!registroDoModulo(c.atualAqui, true).isEmpty());
+            QVERIFY(QFile::remove(c.atualAqui + QStringLiteral(".args")));
+        }
+
+        QString programa;
+        QHash<QString, QString> ambiente;
+        const auto loja = [&] {
+            auto s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kelvo"),
+                                                 QStringLiteral("modlauncher"));
+            s->setFallbacksEnabled(false);
+            return s;
+        };
+        const QString sigAoLado = modl::caminhoAssinatura(c.atualAqui);
+        if (caso == QLatin1String("usuario")) {
+            const QString outro = c.caminho(QStringLiteral("config-outro-usuario"));
+            QVERIFY(QDir().mkpath(outro));
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, outro);
+            c.configurarAqui();
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, pastaConfig);
+            ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), outro);
+        } else if (caso == QLatin1String("nome")) {
+            programa = c.caminho(QStringLiteral("launcher/rh-sistema.exe"));
+            QVERIFY(QFile::copy(c.launcher(), programa));
+            QVERIFY(QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            modl::ConfigLauncher(programa).gravar(c.novoAqui, c.atualAqui);
+        } else if (caso.startsWith(QLatin1String("registro:"))) {
+            loja()->setValue(QStringLiteral("1.0.0.0/Instalado/Release"), caso.mid(9));
+        } else if (caso == QLatin1String("outro-modulo")) {
+            loja()->setValue(QStringLiteral("1.0.0.0/Instalado/Modulo"), QStringLiteral("outro.mdl.exe"));
+        } else if (caso == QLatin1String("sem-registro")) {
+            loja()->remove(QStringLiteral("1.0.0.0/Instalado"));
+        } else if (caso == QLatin1String("so-registro")) {
+            QVERIFY(QFile::remove(sigAoLado));
+        } else if (caso == QLatin1String("so-registro-corrompido")) {
+            QVERIFY(QFile::remove(sigAoLado));
+            loja()->setValue(QStringLiteral("1.0.0.0/Instalado/Release"), QStringLiteral("abc"));
+        } else if (caso == QLatin1String("adulterada")) {
+            QByteArray texto = Cenario::ler(sigAoLado);
+            texto.replace("release=5\n", "release=1\n");
+            QVERIFY(Cenario::escrever(sigAoLado, texto));
+        } else if (caso == QLatin1String("ilegivel")) {
+            QVERIFY(Cenario::escrever(sigAoLado, "lixo\n"));
+        }
+
+        const QByteArray candidata = Cenario::conteudoModulo("release " + QByteArray::number(publicada));
+        // Newer than the installed copy by its time, except after 2100.
+        QVERIFY(c.publicar(candidata, publicada,
+                           caso == QLatin1String("futuro") ? 7200s : std::chrono::seconds(4'102'444'800 - 1'700'000'000 + 60)));
+        const QByteArray antes = Cenario::ler(c.atualAqui);
+        QVERIFY2(c.rodar({}, ambiente, programa), "o launcher não terminou sozinho");
+        QCOMPARE(c.codigo, 0);
+        QCOMPARE(Cenario::ler(c.atualAqui), instala ? candidata : antes);
+        if (instala)
+            QCOMPARE(c.releaseAoLado(), publicada);
+        const auto avisos = c.doTipo(QStringLiteral("aviso"));
+        QCOMPARE(avisos.size(), motivo.isEmpty() ? 0 : 1);
+        if (!motivo.isEmpty())
+            QVERIFY2(avisos.first().texto.contains(motivo), qPrintable(avisos.first().texto));
+        QCOMPARE(registroDoModulo(c.atualAqui, true),
+                 (QStringList{QFileInfo(c.atualAqui).absolutePath(), QStringLiteral("//OJGDAP")}));
+    }
+
+    // A shared folder that stops answering, while the update checks or while it
+    // copies, or a user who cancels: the current module starts within the
+    // installation's time limit, with one warning, and nothing is installed.
+    void compartilhamentoQueParaDeResponder_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("prazo"); // seconds
+        QTest::addColumn<bool>("instala");
+        QTest::addColumn<QString>("motivo");
+        const QString esgotado = modl::TfrmCopia::textoTempoEsgotado(1s);
+        QTest::newRow("responde") << "normal" << 1 << true << QString();
+        QTest::newRow("para antes da verificação") << "tudo" << 1 << false << esgotado;
+        QTest::newRow("para no meio da cópia") << "leitura" << 1 << false << esgotado;
+        QTest::newRow("usuário cancela") << "cancelar" << 60 << false << modl::TfrmCopia::textoCancelada();
+    }
+    void compartilhamentoQueParaDeResponder()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, prazo);
+        QFETCH(bool, instala);
+        QFETCH(QString, motivo);
         Instalacao c;
         QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
         QVERIFY(c.okLauncher);
         const QByteArray antigo = Cenario::conteudoModulo("versão antiga");
         QVERIFY(Cenario::escrever(c.atualAqui, antigo));
         Cenario::tocar(c.atualAqui, base);
+        QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("launcher/modlauncher.ini")),
+                                  "MODULE_TIMEOUT_SECONDS=" + QByteArray::number(prazo) + "\n"));
+        // Signed where it is built, served by the share.
+        const QByteArray publicado = Cenario::conteudoModulo("publicado") + QByteArray(2 * 1024 * 1024, 'p');
+        QVERIFY(c.publicar(publicado, 2, 3600s));
+        QVERIFY(QDir(c.dir.path()).mkpath(QStringLiteral("rede")));
+        auto rede = std::make_unique<CompartilhamentoFuse>(c.caminho(QStringLiteral("rede")));
+        if (!rede->ok())
+            QSKIP(qPrintable(QStringLiteral("sem FUSE: ") + rede->erro));
+        rede->adicionar("sistema.mdl.exe", publicado, 1'700'003'600);
+        rede->adicionar("sistema.mdl.exe.sig", Cenario::ler(modl::caminhoAssinatura(c.novoAqui)), 1'700'003'600);
+        c.novoAqui = c.caminho(QStringLiteral("rede/sistema.mdl.exe"));
         c.configurarAqui();
-        const QByteArray assinado = Cenario::conteudoModulo("assinado");
-        QVERIFY(c.publicar(assinado, 2, 3600s));
-        // Same size, so only the bytes tell them apart.
-        QByteArray intruso = assinado;
-        intruso.replace("assinado", "intrusos");
-        QCOMPARE(intruso.size(), assinado.size());
-        const QString substituto = c.caminho(QStringLiteral("compartilhado/intruso"));
-        QVERIFY(Cenario::escrever(substituto, intruso));
+        QHash<QString, QString> ambiente;
+        if (caso == QLatin1String("tudo") || caso == QLatin1String("cancelar"))
+            rede->travar(CompartilhamentoFuse::Trava::Tudo);
+        else if (caso == QLatin1String("leitura"))
+            rede->travar(CompartilhamentoFuse::Trava::Leitura, 256 * 1024);
+        if (caso == QLatin1String("cancelar"))
+            ambiente.insert(QStringLiteral("MODL_TESTE_CANCELAR"), QStringLiteral("300"));
 
-        QVERIFY(c.rodar({}, {{QStringLiteral("MODL_TESTE_TROCA"), modo},
-                             {QStringLiteral("MODL_TESTE_ALVO"), c.novoAqui},
-                             {QStringLiteral("MODL_TESTE_SUBSTITUTO"), substituto}}));
+        QElapsedTimer relogio;
+        relogio.start();
+        QVERIFY(c.iniciar({}, ambiente));
+        const QStringList modulo = registroDoModulo(c.atualAqui, true);
+        const qint64 ms = relogio.elapsed();
+        QCOMPARE(modulo, (QStringList{QFileInfo(c.atualAqui).absolutePath(), QStringLiteral("//OJGDAP")}));
+        // Well within the guard of the scripted window (60 s) and of the time
+        // limit of the "cancelar" case.
+        QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+        if (caso != QLatin1String("normal"))
+            QVERIFY(rede->travados() > 0);
+        // A process blocked on the share ends once the share goes away.
+        rede->desmontar();
+        QVERIFY2(c.terminar(30000), "o launcher não terminou");
+        QCOMPARE(c.codigo, 0);
         QCOMPARE(c.doTipo(QStringLiteral("falha-do-roteiro")).size(), 0);
-        QCOMPARE(Cenario::ler(c.novoAqui), intruso); // the swap did happen
-        QCOMPARE(Cenario::ler(c.atualAqui), instala ? assinado : antigo);
-        QCOMPARE(modl::ConfigLauncher(c.launcher()).releaseInstalada(QStringLiteral("sistema.mdl.exe")).value_or(0),
-                 quint64(instala ? 2 : 0));
+        QCOMPARE(Cenario::ler(c.atualAqui), instala ? publicado : antigo);
+        QCOMPARE(c.releaseAoLado(), quint64(instala ? 2 : 0));
+        // A copy left behind leaves no temporary file.
+        QStringList locais = QDir(c.caminho(QStringLiteral("local"))).entryList(QDir::Files | QDir::Hidden);
+        locais.removeAll(QStringLiteral("sistema.mdl.exe.args"));
+        QCOMPARE(locais, instala ? (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.sig")})
+                                 : QStringList{QStringLiteral("sistema.mdl.exe")});
+        const auto janelas = c.doTipo(QStringLiteral("janela"));
+        QCOMPARE(janelas.size(), 1);
+        QCOMPARE(janelas.first().texto, QStringLiteral("modl::TfrmCopia"));
         const auto avisos = c.doTipo(QStringLiteral("aviso"));
-        if (instala) {
-            QCOMPARE(avisos.size(), 0);
-        } else {
+        QCOMPARE(avisos.size(), motivo.isEmpty() ? 0 : 1);
+        if (!motivo.isEmpty())
+            QCOMPARE(avisos.first().texto, modl::textoAtualizacaoFalhou(c.novoAqui, motivo));
+    }
+
+    // The user's settings: a named pipe there never blocks the launcher; paths
+    // written by hand with an unquoted comma are read whole.
+    void configuracaoDoUsuario_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("arquivo de configuração é um fifo") << "fifo";
+        QTest::newRow("caminhos com vírgula sem aspas") << "virgula";
+    }
+    void configuracaoDoUsuario()
+    {
+        QFETCH(QString, caso);
+        Instalacao c;
+        QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
+        QVERIFY(c.okLauncher);
+        QVERIFY(QDir(c.dir.path()).mkpath(QStringLiteral("pasta, rede")));
+        QVERIFY(QDir(c.dir.path()).mkpath(QStringLiteral("local, 2")));
+        c.novoAqui = c.caminho(QStringLiteral("pasta, rede/sistema.mdl.exe"));
+        c.atualAqui = c.caminho(QStringLiteral("local, 2/sistema.mdl.exe"));
+        const QByteArray antigo = Cenario::conteudoModulo("versão antiga");
+        QVERIFY(Cenario::escrever(c.atualAqui, antigo));
+        Cenario::tocar(c.atualAqui, base);
+        const QByteArray publicado = Cenario::conteudoModulo("publicado");
+        QVERIFY(c.publicar(publicado, 1, 3600s));
+        const QString conf = c.caminho(QStringLiteral("config/Kelvo/modlauncher.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
+        if (caso == QLatin1String("fifo"))
+            QVERIFY(fifo(conf));
+        else
+            QVERIFY(Cenario::escrever(conf, "[1.0.0.0]\nConfig\\New=" + c.novoAqui.toUtf8() + "\nConfig\\Old="
+                                                + c.atualAqui.toUtf8() + "\n"));
+
+        QVERIFY2(c.rodar({}), "o launcher não terminou sozinho");
+        QCOMPARE(c.codigo, 0);
+        const auto avisos = c.doTipo(QStringLiteral("aviso"));
+        if (caso == QLatin1String("fifo")) {
+            // Unreadable settings are empty ones.
             QCOMPARE(avisos.size(), 1);
-            QCOMPARE(avisos.first().texto,
-                     modl::textoAssinaturaRecusada(c.novoAqui,
-                                                   QStringLiteral("o arquivo de atualização mudou depois de verificado")));
+            QCOMPARE(avisos.first().texto, modl::textoNovoNaoEncontrado(QString()));
+            QCOMPARE(Cenario::ler(c.atualAqui), antigo);
+        } else {
+            QCOMPARE(avisos.size(), 0);
+            QCOMPARE(Cenario::ler(c.atualAqui), publicado);
+            QCOMPARE(registroDoModulo(c.atualAqui, true),
+                     (QStringList{QFileInfo(c.atualAqui).absolutePath(), QStringLiteral("//OJGDAP")}));
         }
-        QCOMPARE(registroDoModulo(c.atualAqui, true),
-                 (QStringList{QFileInfo(c.atualAqui).absolutePath(), QStringLiteral("//OJGDAP")}));
     }
 };
 RH_TEST(TstEntrada)

@@ -3,7 +3,7 @@
 #include "mensagensroteiro.h"
 
 #include "launcher/aplicacao.h"
-#include "launcher/copiamodulo.h"
+#include "launcher/frmcopia.h"
 #include "launcher/inicio.h"
 #include "support/testdb.h"
 
@@ -16,24 +16,30 @@ using modl::InicioLauncher;
 
 namespace {
 
-// One run of the start with the production copy window and process start,
-// each wrapped to record that it happened.
+// One run of the start with the production update job, copy window and
+// process start, each wrapped to record that it happened.
 struct Execucao
 {
     MensagensRoteiro mensagens;
-    QStringList copias;
     QStringList iniciados;
+
+    // Copy windows shown.
+    QStringList copias() const
+    {
+        QStringList r;
+        for (const Registro &j : mensagens.doTipo(QStringLiteral("janela")))
+            r << j.texto;
+        return r;
+    }
 
     InicioLauncher::Resultado rodar(const Cenario &c, const QStringList &argumentos = {})
     {
         // The copy window runs its real modal loop and closes itself.
         mensagens.roteiros.enqueue(&MensagensRoteiro::modalDeVerdade);
-        const auto copiaReal = modl::copiaComJanela(mensagens);
         InicioLauncher inicio(c.launcher(), argumentos,
                               {&mensagens,
-                               [&](const modl::ModuloVerificado &m, const QString &destino) {
-                                   copias << destino;
-                                   return copiaReal(m, destino);
+                               [&](const modl::PedidoAtualizacao &p, std::chrono::milliseconds prazo) {
+                                   return modl::atualizarComJanela(p, mensagens, prazo);
                                },
                                [&](const QString &m) {
                                    iniciados << m;
@@ -103,7 +109,7 @@ private Q_SLOTS:
         Execucao e;
         QCOMPARE(e.rodar(c), InicioLauncher::Resultado::Encerrar);
         QCOMPARE(e.mensagens.registros.size(), 0);
-        QCOMPARE(e.copias, QStringList());
+        QCOMPARE(e.copias(), QStringList());
         QCOMPARE(Cenario::ler(c.atual()), atual);
         QCOMPARE(e.iniciados, QStringList{c.atual()});
         QCOMPARE(registroDoModulo(c.atual()), (QStringList{QFileInfo(c.atual()).absolutePath(), QStringLiteral("//OJGDAP")}));
@@ -132,20 +138,27 @@ private Q_SLOTS:
         QCOMPARE(janelas.size(), 1);
         QCOMPARE(janelas.first().texto, QStringLiteral("modl::TfrmCopia"));
         QCOMPARE(janelas.first().titulo, QStringLiteral("Copiando..."));
-        QCOMPARE(e.copias, QStringList{c.atual()});
 
         QCOMPARE(Cenario::ler(c.atual()), novo);
         QCOMPARE(QFileInfo(c.atual()).lastModified(), QFileInfo(c.novo()).lastModified());
         QVERIFY(QFileInfo(c.atual()).isExecutable());
         QVERIFY(QFileInfo(c.atual()).permissions() & QFile::ExeOther);
-        QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))), QStringList{QStringLiteral("sistema.mdl.exe")});
+        // Beside it, the signature it was installed with: the floor of later updates.
+        QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))),
+                 (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.sig")}));
+        const auto registro = modl::lerArquivoAssinatura(modl::caminhoAssinatura(c.atual()),
+                                                         modl::FormaAssinatura::Instalada);
+        QVERIFY2(registro.ok, qPrintable(registro.motivo));
+        QCOMPARE(registro.assinatura.release, quint64(1));
+        QCOMPARE(registro.assinatura.tamanho, qint64(novo.size()));
+        QCOMPARE(registro.assinatura.resumo, Cenario::resumo(novo));
         QCOMPARE(e.iniciados, QStringList{c.atual()});
         QCOMPARE(registroDoModulo(c.atual()), (QStringList{QFileInfo(c.atual()).absolutePath(), QStringLiteral("//OJGDAP")}));
 
         // The installed copy now counts as up to date: a second start copies nothing.
         Execucao segunda;
         segunda.rodar(c);
-        QCOMPARE(segunda.copias, QStringList());
+        QCOMPARE(segunda.copias(), QStringList());
         QCOMPARE(segunda.mensagens.registros.size(), 0);
     }
 
@@ -207,9 +220,10 @@ private Q_SLOTS:
 
         Execucao e;
         QCOMPARE(e.rodar(c), InicioLauncher::Resultado::Encerrar);
-        QCOMPARE(e.mensagens.registros.size(), 1);
-        const Registro &r = e.mensagens.registros.first();
-        QCOMPARE(r.tipo, QStringLiteral("aviso"));
+        const auto avisos = e.mensagens.doTipo(QStringLiteral("aviso"));
+        QCOMPARE(avisos.size(), 1);
+        QCOMPARE(e.mensagens.doTipo(QStringLiteral("erro")).size(), 0);
+        const Registro &r = avisos.first();
         QCOMPARE(r.titulo, QStringLiteral("Atenção"));
         QVERIFY2(r.texto.startsWith(QStringLiteral("Não foi possível atualizar o sistema, pois a assinatura do arquivo "
                                                    "de atualização não foi confirmada!\rSerá executada a versão não "
@@ -217,8 +231,8 @@ private Q_SLOTS:
                                     + c.novo() + QLatin1Char('\r')),
                  qPrintable(r.texto));
         QVERIFY2(r.texto.contains(motivo), qPrintable(r.texto));
-        QCOMPARE(e.copias, QStringList());
         QCOMPARE(Cenario::ler(c.atual()), atual);
+        QVERIFY(!QFileInfo::exists(modl::caminhoAssinatura(c.atual())));
         QCOMPARE(e.iniciados, QStringList{c.atual()});
         QCOMPARE(registroDoModulo(c.atual()).value(1), QStringLiteral("//OJGDAP"));
     }
@@ -272,13 +286,41 @@ private Q_SLOTS:
                                 : caminhoNoTexto == QLatin1String("atual") ? c.atual()
                                                                            : QString();
         QCOMPARE(r.texto, inicioDoTexto + caminho);
-        QCOMPARE(e.copias, QStringList());
+        QCOMPARE(e.copias(), QStringList());
         QCOMPARE(QFileInfo::exists(c.atual()), existeAtual);
         QCOMPARE(e.iniciados, QStringList{configurado ? c.atual() : QString()});
         if (existeAtual) {
             QCOMPARE(Cenario::ler(c.atual()), atual);
             QCOMPARE(registroDoModulo(c.atual()).value(1), QStringLiteral("//OJGDAP"));
         }
+    }
+
+    // Under a memory limit the update's thread may not start: the current
+    // module starts, with one warning, and nothing is copied.
+    void tarefaQueNaoIniciaIniciaOAtual()
+    {
+        Cenario c;
+        QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
+        const QByteArray atual = Cenario::conteudoModulo("atual");
+        QVERIFY(Cenario::escrever(c.novo(), Cenario::conteudoModulo("novo")));
+        QVERIFY(Cenario::escrever(c.atual(), atual));
+        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 1).isEmpty());
+        Cenario::tocar(c.atual(), base);
+        Cenario::tocar(c.novo(), base + 3600s);
+        c.configurar(c.novo(), c.atual());
+
+        Execucao e;
+        e.mensagens.falharTarefa = true;
+        QCOMPARE(e.rodar(c), InicioLauncher::Resultado::Encerrar);
+        const auto avisos = e.mensagens.doTipo(QStringLiteral("aviso"));
+        QCOMPARE(avisos.size(), 1);
+        QCOMPARE(avisos.first().texto,
+                 modl::textoAtualizacaoFalhou(
+                     c.novo(), QStringLiteral("não foi possível iniciar a atualização (Resource temporarily unavailable)")));
+        QCOMPARE(e.copias(), QStringList());
+        QCOMPARE(Cenario::ler(c.atual()), atual);
+        QCOMPARE(e.iniciados, QStringList{c.atual()});
+        QCOMPARE(registroDoModulo(c.atual()).value(1), QStringLiteral("//OJGDAP"));
     }
 
     void comArgumentoSoFicaNaBandeja_data()
@@ -302,7 +344,7 @@ private Q_SLOTS:
         Execucao e;
         QCOMPARE(e.rodar(c, argumentos), InicioLauncher::Resultado::Configuracao);
         QCOMPARE(e.mensagens.registros.size(), 0);
-        QCOMPARE(e.copias, QStringList());
+        QCOMPARE(e.copias(), QStringList());
         QCOMPARE(e.iniciados, QStringList());
         QCOMPARE(Cenario::ler(c.atual()), atual);
     }

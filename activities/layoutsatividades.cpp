@@ -290,7 +290,8 @@ QString rodapePadrao(const QDate &hoje, const QString &cidade)
              "<p align=\"left\" style=\"margin:0px;\">Declaro, sob minha inteira responsabilidade, serem exatas e "
              "verdadeiras as informações aqui prestadas, sob pena de responsabilidades administrativa, civil e penal.<br></p>"
              "<p align=\"center\" style=\"margin:0px;\">") +
-           cidade.toHtmlEscaped() + QStringLiteral(", ") + QString::number(hoje.day()) + s(" de ") +
+           (cidade.isEmpty() ? QString() : cidade.toHtmlEscaped() + QStringLiteral(", ")) +
+           QString::number(hoje.day()) + s(" de ") +
            nomeMes(hoje.month()) + s(" de ") + QString::number(hoje.year()) +
            s("<br><br>_____________________________________</p></body></html>");
 }

@@ -143,6 +143,8 @@ TFormCadAtividadesPercentuais::TFormCadAtividadesPercentuais(QWidget *parent)
     g->setRowStretch(6, 1);
     FiltroTeclas::instala(edPercentual, QLatin1Char(','));
     FiltroTeclas::instala(edValorMinimo, QLatin1Char(','));
+    ValorNaoNegativo::instala(edPercentual);
+    ValorNaoNegativo::instala(edValorMinimo);
 
     // The list of main activities is ready before the window is first shown.
     QryAtividadesMaster.open();
@@ -156,6 +158,22 @@ TFormCadAtividadesPercentuais::TFormCadAtividadesPercentuais(QWidget *parent)
     TITULO_PESQUISA = QStringLiteral("TABELA DE PERCENTUAIS DAS ATIV.PRINCIPAIS");
     LISTA_CAMPOS = colunas;
     LIMITE_PESQUISA = 200;
+}
+
+void TFormCadAtividadesPercentuais::actSalvarExecute()
+{
+    if (Query.editando()) {
+        try {
+            binder().gravaTodos();
+        } catch (const ErroValidacao &e) {
+            Dialogos::instancia().aviso(e.texto());
+            return;
+        }
+        if (!valoresNaoNegativos(Query, {{QStringLiteral("PERCENTUAL"), edPercentual},
+                                         {QStringLiteral("VALORMINIMO"), edValorMinimo}}))
+            return;
+    }
+    TMasterCad::actSalvarExecute();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,12 +206,15 @@ TFormCadMaiorVencimento::TFormCadMaiorVencimento(QWidget *parent) : TMasterCad(p
     rgSituacao->addButton(rbAtivo, 0);
     rgSituacao->addButton(rbInativo, 1);
     FiltroTeclas::instala(edVencimento, QLatin1Char(','));
+    ValorNaoNegativo::instala(edVencimento);
 
     binder().texto(edVencimento, QStringLiteral("VENCIMENTO"));
     binder().data(edDataInicio, QStringLiteral("DATAINICIO"));
     binder().data(edDataFim, QStringLiteral("DATAFIM"));
     // The two options stand for "A" and "I".
     binder().radio(rgSituacao, QStringLiteral("SITUACAO"), {QStringLiteral("A"), QStringLiteral("I")});
+    // After the binder's own step, which writes the option chosen.
+    Query.adicionaAntesDePostar(this, [this] { antesDeGravar(); });
 
     FONTE_PESQUISA = QStringLiteral("RECH_MAIORVENCIMENTO");
     TITULO_PESQUISA = QStringLiteral("TABELA DE MAIOR VENCIMENTO");
@@ -208,31 +229,33 @@ void TFormCadMaiorVencimento::actNovoExecute()
 
 void TFormCadMaiorVencimento::actSalvarExecute()
 {
-    if (!Query.editando()) {
-        TMasterCad::actSalvarExecute();
-        return;
+    if (Query.editando()) {
+        try {
+            binder().gravaTodos();
+        } catch (const ErroValidacao &e) {
+            Dialogos::instancia().aviso(e.texto());
+            return;
+        }
+        if (!valoresNaoNegativos(Query, {{QStringLiteral("VENCIMENTO"), edVencimento}}))
+            return;
     }
-    Conexao &con = Query.conexao();
-    // The new code, the other rows made inactive and the row itself are one transaction:
-    // this window holds one more level while the framework saves, and gives it back
-    // committing only when the save succeeded.
-    con.entraEdicao();
-    try {
-        if (Query.estado() == DataSet::Estado::Inserindo && Query.isNull(QStringLiteral("CODMAIORVENCIMENTO")))
-            Query.setValue(QStringLiteral("CODMAIORVENCIMENTO"),
-                           con.valor(QStringLiteral("select COALESCE(MAX(RECH_MAIORVENCIMENTO.CODMAIORVENCIMENTO),0)+1 "
-                                                    "CODMAIORVENCIMENTO from RECH_MAIORVENCIMENTO")));
-        if (rbAtivo->isChecked())
-            con.executa(QStringLiteral("UPDATE RECH_MAIORVENCIMENTO SET SITUACAO = 'I' "
-                                       "WHERE CODMAIORVENCIMENTO <> :CODMAIORVENCIMENTO"),
-                        {{QStringLiteral("CODMAIORVENCIMENTO"), Query.value(QStringLiteral("CODMAIORVENCIMENTO"))}});
-    } catch (const DbError &e) {
-        con.saiEdicao(false);
-        Dialogos::instancia().erro(s("Não foi possível salvar!\rErro:") + e.texto());
-        return;
-    }
+    // The new code and the other rows made inactive run inside the framework's post
+    // (see antesDeGravar), so they share the save's transaction and its refusal.
     TMasterCad::actSalvarExecute();
-    con.saiEdicao(salvo());
+}
+
+void TFormCadMaiorVencimento::antesDeGravar()
+{
+    Conexao &con = Query.conexao();
+    // Taken anew at every attempt: after a refused save the highest code may have moved.
+    if (Query.estado() == DataSet::Estado::Inserindo)
+        Query.setValue(QStringLiteral("CODMAIORVENCIMENTO"),
+                       con.valor(QStringLiteral("select COALESCE(MAX(RECH_MAIORVENCIMENTO.CODMAIORVENCIMENTO),0)+1 "
+                                                "CODMAIORVENCIMENTO from RECH_MAIORVENCIMENTO")));
+    if (Query.value(QStringLiteral("SITUACAO")).toString() == QLatin1String("A"))
+        con.executa(QStringLiteral("UPDATE RECH_MAIORVENCIMENTO SET SITUACAO = 'I' "
+                                   "WHERE CODMAIORVENCIMENTO <> :CODMAIORVENCIMENTO"),
+                    {{QStringLiteral("CODMAIORVENCIMENTO"), Query.value(QStringLiteral("CODMAIORVENCIMENTO"))}});
 }
 
 } // namespace rh

@@ -43,6 +43,8 @@ public:
     QLineEdit *edDescricao;
     QLineEdit *edPercentual;
     QLineEdit *edValorMinimo;
+
+    void actSalvarExecute() override;
 };
 
 class TFormCadMaiorVencimento : public TMasterCad
@@ -61,6 +63,10 @@ public:
 
     void actNovoExecute() override;
     void actSalvarExecute() override;
+
+private:
+    // Inside the post: the code of a new row and, for an active one, the others made inactive.
+    void antesDeGravar();
 };
 
 } // namespace rh

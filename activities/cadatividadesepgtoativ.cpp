@@ -85,6 +85,14 @@ TFormCadAtividadesEPgtoAtiv::TFormCadAtividadesEPgtoAtiv(QWidget *parent)
     m_sqlAtividades = QStringLiteral("select ") + colunasAtividades + QStringLiteral(" from ") + tabelasAtividades +
                       QStringLiteral(" where ") + juncaoAtividades +
                       QStringLiteral(" order by RECH_ATIVIDADES.DESCRATIVIDADE limit 200");
+    // After a save the list holds the saved activity too, wherever it falls in the order.
+    m_sqlAtividadesMantendo =
+        QStringLiteral("select ") + colunasAtividades + QStringLiteral(" from ") + tabelasAtividades +
+        QStringLiteral(" where ") + juncaoAtividades +
+        QStringLiteral(" and (RECH_ATIVIDADES.CODATIVIDADE in (select A.CODATIVIDADE from RECH_ATIVIDADES A "
+                       "order by A.DESCRATIVIDADE limit 200) "
+                       "or RECH_ATIVIDADES.CODATIVIDADE = CAST(:MANTER AS integer)) "
+                       "order by RECH_ATIVIDADES.DESCRATIVIDADE");
     Query.setSql(m_sqlAtividades);
     Query.setUpdateTarget(QStringLiteral("RECH_ATIVIDADES"), {QStringLiteral("CODATIVIDADE")});
     campo(QStringLiteral("DESCRATIVIDADE"), s("Descricao da Atividade"), Flag::Ambos);
@@ -103,6 +111,14 @@ TFormCadAtividadesEPgtoAtiv::TFormCadAtividadesEPgtoAtiv(QWidget *parent)
     m_sqlPagamentos = QStringLiteral("select ") + colunasPagamentos + QStringLiteral(" from ") + tabelasPagamentos +
                       QStringLiteral(" where RP.CODATIVIDADE = CAST(:CODATIVIDADE AS integer)"
                                      " order by RA.DESCRATIVIDADE, EU.NOME limit 200");
+    m_sqlPagamentosMantendo =
+        QStringLiteral("select ") + colunasPagamentos + QStringLiteral(" from ") + tabelasPagamentos +
+        QStringLiteral(" where RP.CODATIVIDADE = CAST(:CODATIVIDADE AS integer)"
+                       " and (RP.CODSERVIDOR in (select P.CODSERVIDOR from RECH_PGTO_ATIVIDADES P"
+                       " join ZENT_USUARIOS U on U.CODUSUARIO = P.CODSERVIDOR"
+                       " where P.CODATIVIDADE = CAST(:CODATIVIDADE AS integer) order by U.NOME limit 200)"
+                       " or RP.CODSERVIDOR = CAST(:MANTER AS integer))"
+                       " order by RA.DESCRATIVIDADE, EU.NOME");
     Query2.setSql(m_sqlPagamentos);
     Query2.setUpdateTarget(QStringLiteral("RECH_PGTO_ATIVIDADES"),
                            {QStringLiteral("CODATIVIDADE"), QStringLiteral("CODSERVIDOR")});
@@ -187,6 +203,7 @@ TFormCadAtividadesEPgtoAtiv::TFormCadAtividadesEPgtoAtiv(QWidget *parent)
 
     FiltroTeclas::instala(edData, QLatin1Char('/'));
     FiltroTeclas::instala(edQtdeHoras, QLatin1Char(','));
+    ValorNaoNegativo::instala(edQtdeHoras);
     edQtdeHoras->installEventFilter(this);
     cbAtividadeMaster->setEditable(false);
 
@@ -311,10 +328,11 @@ void TFormCadAtividadesEPgtoAtiv::mostraPercentual()
     Query.setValue(QStringLiteral("VALORMINIMO"), m);
 }
 
-void TFormCadAtividadesEPgtoAtiv::abrePagamentos()
+void TFormCadAtividadesEPgtoAtiv::abrePagamentos(const QVariant &manterServidor)
 {
     m_pagamentosDaPesquisa = false;
-    Query2.setSql(m_sqlPagamentos);
+    Query2.setSql(manterServidor.isNull() ? m_sqlPagamentos : m_sqlPagamentosMantendo);
+    Query2.setParam(QStringLiteral("MANTER"), manterServidor);
     Query2.setParam(QStringLiteral("CODATIVIDADE"), Query.isOpen() && Query.recNo() >= 0 && !Query.isEmpty()
                                                         ? Query.value(QStringLiteral("CODATIVIDADE"))
                                                         : QVariant());
@@ -358,15 +376,13 @@ void TFormCadAtividadesEPgtoAtiv::calculaPagamento()
     if (QryMaiorVencimento.isEmpty())
         return;
     auto horas = decimalDe(Query2.value(QStringLiteral("QTDEHORAS")));
-    if (!horas)
+    // The column keeps whole hours: a fraction (or a negative) is refused at the save,
+    // never rounded here, and computes nothing.
+    if (!horas || horas->negativo() || horas->arredondado(0) != *horas)
         return;
-    // The column keeps whole hours: the hours computed are the hours stored.
-    const Decimal inteiras = horas->arredondado(0);
-    if (inteiras != *horas)
-        Query2.setValue(QStringLiteral("QTDEHORAS"), paraCampo(inteiras));
     const auto r = CalculoPagamento::calcula(decimalDe(Query.value(QStringLiteral("PERCENTUAL"))),
                                              decimalDe(QryMaiorVencimento.value(QStringLiteral("VENCIMENTO"))),
-                                             inteiras, decimalDe(Query.value(QStringLiteral("VALORMINIMO"))));
+                                             horas, decimalDe(Query.value(QStringLiteral("VALORMINIMO"))));
     if (!r)
         return;
     Query2.setValue(QStringLiteral("HORAMAXTRABALHADA"), paraCampo(r->horaMaxima()));
@@ -497,6 +513,9 @@ void TFormCadAtividadesEPgtoAtiv::salvaAtividade()
     travaPagina(false);
     grupos(false);
     abrePercentuais(QVariant());
+    // The saved activity stays current even when the list's limit would leave it out.
+    Query.setSql(m_sqlAtividadesMantendo);
+    Query.setParam(QStringLiteral("MANTER"), Query.value(QStringLiteral("CODATIVIDADE")));
     Query.refresh();
     setStatus(QString());
     habilitaComandos();
@@ -508,6 +527,13 @@ void TFormCadAtividadesEPgtoAtiv::salvaPagamento()
         binder2().gravaTodos();
     } catch (const ErroValidacao &e) {
         Dialogos::instancia().aviso(e.texto());
+        return;
+    }
+    if (!valoresNaoNegativos(Query2, {{QStringLiteral("QTDEHORAS"), edQtdeHoras}}))
+        return;
+    if (const auto h = decimalDe(Query2.value(QStringLiteral("QTDEHORAS"))); h && h->arredondado(0) != *h) {
+        Dialogos::instancia().aviso(s("O campo QTDEHORAS aceita apenas horas inteiras!"));
+        edQtdeHoras->setFocus();
         return;
     }
     calculaPagamento();
@@ -523,7 +549,7 @@ void TFormCadAtividadesEPgtoAtiv::salvaPagamento()
     m_ok = true;
     travaPagina(false);
     grupos(false);
-    abrePagamentos();
+    abrePagamentos(servidor);
     for (int r = 0; r < Query2.recordCount(); ++r) {
         if (Query2.value(r, QStringLiteral("CODSERVIDOR")).toString() == servidor.toString() &&
             Query2.value(r, QStringLiteral("CODATIVIDADE")).toString() == atividade.toString()) {

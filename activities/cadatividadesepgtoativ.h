@@ -75,7 +75,9 @@ protected:
     void aposExcluir() override;
 
 private:
-    void abrePagamentos();
+    // The current activity's payments; `manterServidor`: that servant's payment listed
+    // whatever the list's limit.
+    void abrePagamentos(const QVariant &manterServidor = QVariant());
     void abrePercentuais(const QVariant &master);
     void leMaiorVencimento();
     void grupos(bool habilitados);
@@ -84,6 +86,8 @@ private:
     void salvaPagamento();
     QString m_sqlAtividades;
     QString m_sqlPagamentos;
+    QString m_sqlAtividadesMantendo;
+    QString m_sqlPagamentosMantendo;
     bool m_pagamentosDaPesquisa = false;
 };
 

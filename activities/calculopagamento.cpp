@@ -2,6 +2,19 @@
 
 namespace rh {
 
+Decimal ResultadoPagamento::comoColuna(const Decimal &d)
+{
+    const Decimal par = d.arredondado(2); // ties to even
+    const Decimal resto = d - par;
+    const Decimal meio = Decimal::deTexto(u"0.005").value();
+    // A tie that went towards zero goes one cent further out instead.
+    if (!d.negativo() && resto == meio)
+        return par + Decimal::deTexto(u"0.01").value();
+    if (d.negativo() && resto == -meio)
+        return par - Decimal::deTexto(u"0.01").value();
+    return par;
+}
+
 std::optional<ResultadoPagamento> CalculoPagamento::calcula(const std::optional<Decimal> &percentual,
                                                            const std::optional<Decimal> &vencimento,
                                                            const std::optional<Decimal> &horas,

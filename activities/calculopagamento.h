@@ -4,9 +4,10 @@
 // The band's percentage P of the reference salary V is the value of one hour
 // (HORAMAXTRABALHADA); the band's optional amount M caps that hourly value; the
 // amount paid (VALOR) is the hours H times the capped hourly value. Each result is
-// computed exactly, rounded once to four places (ties to even) and then kept with
-// two, as the columns store it; the two-place value is rounded here too (ties to
-// even), so what the window shows is what the database stores.
+// computed exactly and rounded once to four places (ties to even); it is then kept
+// with two places by the rule of the two-place columns that store it, ties away
+// from zero (0.2450 gives 0.25), so what the window shows and sends is what the
+// database would have stored from the four-place value.
 #include "platform/decimal/decimal.h"
 
 #include <optional>
@@ -17,8 +18,11 @@ struct ResultadoPagamento
 {
     Decimal horaMaxima4; // HORAMAXTRABALHADA with four places
     Decimal valor4;      // VALOR with four places
-    Decimal horaMaxima() const { return horaMaxima4.arredondado(2); }
-    Decimal valor() const { return valor4.arredondado(2); }
+    Decimal horaMaxima() const { return comoColuna(horaMaxima4); }
+    Decimal valor() const { return comoColuna(valor4); }
+
+    // Two places, ties away from zero: how a two-place column stores a longer value.
+    static Decimal comoColuna(const Decimal &d);
 };
 
 class CalculoPagamento

@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/relatorios/moldura.h"
 #include "platform/report/measure.h"
+#include "platform/richtext/placeholders.h"
 
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -206,21 +207,13 @@ report::Report relatorioProcessosAtividades()
 void preparaCabecalho(QTextDocument &doc, const QString &nome, const QString &matricula, const QString &cargo,
                       const QString &lotacao, const QString &decreto)
 {
-    const QList<QPair<QString, QString>> trocas{{s("<nome do servidor>"), nome},
-                                               {s("<nº da matricula>"), matricula},
-                                               {s("<cargo>"), cargo},
-                                               {s("<lotação do servidor>"), lotacao},
-                                               {s("decreto nº < >"), s("decreto n° ") + decreto}};
-    for (const auto &[marca, valor] : trocas) {
-        QTextCursor c(&doc);
-        while (true) {
-            c = doc.find(marca, c);
-            if (c.isNull())
-                break;
-            // The replacement keeps the character format of the placeholder.
-            c.insertText(valor);
-        }
-    }
+    // Placeholders match in their exact wording and case, the values are never searched
+    // again, and each value takes the format of its placeholder's first character.
+    richtext::replacePlaceholders(doc, {{s("<nome do servidor>"), nome},
+                                        {s("<nº da matricula>"), matricula},
+                                        {s("<cargo>"), cargo},
+                                        {s("<lotação do servidor>"), lotacao},
+                                        {s("decreto nº < >"), s("decreto n° ") + decreto}});
 }
 
 report::Report relatorioDeclaracao(const QString &cabecalhoHtml, const QString &rodapeHtml,
@@ -282,9 +275,10 @@ QString nomeMes(int mes)
 QString cabecalhoPadrao()
 {
     return s("<html><body style=\"font-family:'Tahoma'; font-size:14pt;\">"
-             "<p align=\"center\"><b>DECLARAÇÃO DE EXECUÇÃO DE ATIVIDADES</b><br><br><br><br></p>"
-             "<p align=\"left\">Pela presente DECLARAÇÃO DE EXECUÇÃO DE ATIVIDADES, eu &lt;nome do servidor&gt;, "
-             "matricula SIAPE nº &lt;nº da matricula&gt;, ocupante do cargo de &lt;cargo&gt; do quadro Pessoal do "
+             "<p align=\"center\" style=\"margin:0px;\"><b>DECLARAÇÃO DE EXECUÇÃO DE ATIVIDADES</b>"
+             "<br><br><br></p>"
+             "<p align=\"left\" style=\"margin:0px;\">Pela presente DECLARAÇÃO DE EXECUÇÃO DE ATIVIDADES, eu "
+             "&lt;nome do servidor&gt;, matricula SIAPE nº &lt;nº da matricula&gt;, ocupante do cargo de &lt;cargo&gt; do quadro Pessoal do "
              "Instituto Varcena, em exercício na (o) &lt;lotação do servidor&gt;, declaro ter participado, no ano em "
              "curso, das seguintes atividades relacionadas a curso, concurso público ou exame vestibular, previstas "
              "no art. 76-A da Lei nº 8.112, de 1990, e no decreto nº &lt; &gt;, de 2007:</p></body></html>");
@@ -293,12 +287,13 @@ QString cabecalhoPadrao()
 QString rodapePadrao(const QDate &hoje, const QString &cidade)
 {
     return s("<html><body style=\"font-family:'Tahoma'; font-size:14pt;\">"
-             "<p align=\"left\">Declaro, sob minha inteira responsabilidade, serem exatas e verdadeiras as "
-             "informações aqui prestadas, sob pena de responsabilidades administrativa, civil e penal.<br><br></p>"
-             "<p align=\"center\">") +
-           cidade.toHtmlEscaped() + QStringLiteral(", ") + QString::number(hoje.day()) + s(" de ") +
+             "<p align=\"left\" style=\"margin:0px;\">Declaro, sob minha inteira responsabilidade, serem exatas e "
+             "verdadeiras as informações aqui prestadas, sob pena de responsabilidades administrativa, civil e penal.<br></p>"
+             "<p align=\"center\" style=\"margin:0px;\">") +
+           (cidade.isEmpty() ? QString() : cidade.toHtmlEscaped() + QStringLiteral(", ")) +
+           QString::number(hoje.day()) + s(" de ") +
            nomeMes(hoje.month()) + s(" de ") + QString::number(hoje.year()) +
-           s("<br><br><br>_____________________________________</p></body></html>");
+           s("<br><br>_____________________________________</p></body></html>");
 }
 
 QDate dataDigitada(const QString &texto, bool *valida)

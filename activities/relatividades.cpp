@@ -1,5 +1,7 @@
 #include "activities/relatividades.h"
+#include "reports/configuracaofaltante.h"
 #include "reports/teditartexto.h"
+#include "reports/treldeclaracao.h"
 
 #include "activities/layoutsatividades.h"
 #include "data/conexao.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -252,18 +255,27 @@ TFormRelDeclaraAtiv::TFormRelDeclaraAtiv(QWidget *parent) : TMasterRelatorio(par
     reCabecalho->setHtml(atividades::cabecalhoPadrao());
     const QDate hoje = TDM::existe() ? TDM::instancia().agora().date() : QDate::currentDate();
     // Without the setting, the city of the current campus.
-    QString cidade = Settings::value(chave::DECL_CIDADE);
-    if (cidade.isEmpty() && TDM::existe())
-        cidade = Query.conexao()
-                     .valor(QStringLiteral("select CIDADE from ZENT_UNIDADES where CODUNIDADE = :CODUNIDADE"),
-                            {{QStringLiteral("CODUNIDADE"), sessao().CodUnidade}})
-                     .toString();
-    reRodape->setHtml(atividades::rodapePadrao(hoje, cidade));
+    reRodape->setHtml(atividades::rodapePadrao(hoje, declaracao::cidadeDaDeclaracao()));
 
     ppReport = [this] {
         auto totais = std::make_shared<atividades::Totais>(atividades::Totais::de(Query));
         return atividades::relatorioDeclaracao(reCabecalho->toHtml(), reRodape->toHtml(), totais);
     };
+}
+
+void TFormRelDeclaraAtiv::showEvent(QShowEvent *e)
+{
+    TMasterRelatorio::showEvent(e);
+    if (e->spontaneous() || m_avisouConfiguracao)
+        return;
+    m_avisouConfiguracao = true;
+    protege([] {
+        const QString campus = declaracao::cidadeDoCampus();
+        avisaConfiguracoesFaltantes(configuracoesVazias(
+            {{QString::fromLatin1(chave::DECL_CIDADE),
+              campus.isEmpty() ? s("a linha da data sai sem a cidade.")
+                               : s("usada a cidade do campus, %1.").arg(campus)}}));
+    });
 }
 
 void TFormRelDeclaraAtiv::BtnImprimirClick(bool exportar)

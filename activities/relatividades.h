@@ -66,6 +66,13 @@ public:
     QPushButton *btnEditarCabecalho;
     QPushButton *btnEditarRodape;
     void BtnImprimirClick(bool exportar) override;
+
+protected:
+    // Opening: says when the city of the date line is not set.
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_avisouConfiguracao = false;
 };
 
 } // namespace rh

@@ -1,12 +1,17 @@
 #pragma once
 // Entry boxes that accept only some characters (digits and a separator); keys that
 // type nothing (arrows, Tab, Delete) stay usable.
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace rh {
+
+class DataSet;
 
 class FiltroTeclas : public QObject
 {
@@ -21,5 +26,17 @@ protected:
 private:
     QString m_permitidos;
 };
+
+// Amounts and percentages are never negative: the box takes no minus sign, typed or
+// pasted (a paste that would put one in is refused whole).
+struct ValorNaoNegativo
+{
+    static void instala(QLineEdit *w);
+};
+
+// The friendly first refusal before a save (the database refuses too): for the first
+// field holding a negative value, "O campo TITLE não pode ser negativo!" and the focus
+// on its box; false then.
+bool valoresNaoNegativos(const DataSet &ds, const QList<QPair<QString, QWidget *>> &campos);
 
 } // namespace rh

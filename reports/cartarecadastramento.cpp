@@ -1,4 +1,5 @@
 #include "reports/cartarecadastramento.h"
+#include "reports/configuracaofaltante.h"
 
 #include "data/binder.h"
 #include "data/relatorios/moldura.h"
@@ -84,13 +85,17 @@ void cabecalho(report::Report &r, Tipo t)
     report::Band &h = r.pageHeader;
     h.add(elementoLogo(0));
     const bool ap = t == Tipo::Aposentados;
-    const double y = adicionaLinhasCabecalho(
-        h, largura, 0,
-        {{{}, s("MINISTÉRIO DA EDUCAÇÃO"), Font::sans(9, true), 4.5},
-         {{}, s("SECRETARIA DE EDUCAÇÃO PROFISSIONAL E TECNOLÓGICA"), Font::sans(9, true), 4.5},
-         {{}, Settings::value(chave::INSTITUICAO_NOME).toUpper(), Font::sans(9, true), 4.5},
-         {{}, Settings::value(ap ? RECAD_ENDERECO_APOSENTADOS : RECAD_ENDERECO_PENSIONISTAS), Font::sans(8), 4},
-         {{}, Settings::value(ap ? RECAD_FAX_SITE_APOSENTADOS : RECAD_FAX_SITE_PENSIONISTAS), Font::sans(8), 4}});
+    QList<LinhaCabecalho> linhas{{{}, s("MINISTÉRIO DA EDUCAÇÃO"), Font::sans(9, true), 4.5},
+                                 {{}, s("SECRETARIA DE EDUCAÇÃO PROFISSIONAL E TECNOLÓGICA"), Font::sans(9, true), 4.5},
+                                 {{}, Settings::value(chave::INSTITUICAO_NOME).toUpper(), Font::sans(9, true), 4.5}};
+    // An address or fax line left unset is left out, not printed as a gap.
+    for (const char *chave : {ap ? RECAD_ENDERECO_APOSENTADOS : RECAD_ENDERECO_PENSIONISTAS,
+                              ap ? RECAD_FAX_SITE_APOSENTADOS : RECAD_FAX_SITE_PENSIONISTAS}) {
+        const QString texto = Settings::value(chave).trimmed();
+        if (!texto.isEmpty())
+            linhas.append({{}, texto, Font::sans(8), 4});
+    }
+    const double y = adicionaLinhasCabecalho(h, largura, 0, linhas);
     h.heightMm = std::max(y, moldura::logoAlturaMm) + 3;
 }
 
@@ -237,6 +242,19 @@ report::Report layout(Tipo t, double alturaCorpoMm)
 
 } // namespace
 
+QList<QPair<QString, QString>> configuracoesUsadas(Tipo t)
+{
+    const bool ap = t == Tipo::Aposentados;
+    auto nome = [](const char *c) { return QString::fromLatin1(c); };
+    return {{nome(ap ? RECAD_ENDERECO_APOSENTADOS : RECAD_ENDERECO_PENSIONISTAS),
+             s("o cabeçalho sai sem a linha do endereço.")},
+            {nome(ap ? RECAD_FAX_SITE_APOSENTADOS : RECAD_FAX_SITE_PENSIONISTAS),
+             s("o cabeçalho sai sem a linha do fax e do sítio.")},
+            {nome(ap ? RECAD_TELEFONES_APOSENTADOS : RECAD_TELEFONES_PENSIONISTAS),
+             s("a carta sai sem os números de telefone.")},
+            {nome(RECAD_SIGNATARIO), s("a carta sai com uma linha em branco para a assinatura.")}};
+}
+
 QStringList meses()
 {
     return {s("Janeiro"), s("Fevereiro"), s("Março"),    s("Abril"),   s("Maio"),     s("Junho"),
@@ -326,9 +344,9 @@ std::shared_ptr<QTextDocument> corpoCarta(Tipo t, const Periodo &p)
                  regular);
     quebra();
     // 8
-    c.insertText(s("     Para maiores informações, contactar a Diretoria de Desenvolvimento de Recursos Humanos, pelos "
-                   "números ")
-                     + Settings::value(ap ? RECAD_TELEFONES_APOSENTADOS : RECAD_TELEFONES_PENSIONISTAS) + s("."),
+    const QString telefones = Settings::value(ap ? RECAD_TELEFONES_APOSENTADOS : RECAD_TELEFONES_PENSIONISTAS).trimmed();
+    c.insertText(s("     Para maiores informações, contactar a Diretoria de Desenvolvimento de Recursos Humanos")
+                     + (telefones.isEmpty() ? QString() : s(", pelos números ") + telefones) + s("."),
                  regular);
     quebra();
     // 9: the closing, centred
@@ -338,7 +356,8 @@ std::shared_ptr<QTextDocument> corpoCarta(Tipo t, const Periodo &p)
     quebra();
     c.insertText(s("Atenciosamente,"), regular);
     quebra();
-    c.insertText(Settings::value(RECAD_SIGNATARIO), regular);
+    const QString signatario = Settings::value(RECAD_SIGNATARIO).trimmed();
+    c.insertText(signatario.isEmpty() ? linhaAssinatura() : signatario, regular);
     quebra();
     c.insertText(ap ? s("Diretoria de Desenvolvimento de Recursos Humanos")
                     : s("Diretora de Desenvolvimento de Recursos Humanos"),

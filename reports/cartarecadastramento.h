@@ -8,6 +8,8 @@
 // thousand letters holds one body, not a thousand.
 #include "platform/report/report.h"
 
+#include <QList>
+#include <QPair>
 #include <QWidget>
 
 #include <memory>
@@ -30,6 +32,9 @@ inline constexpr const char *RECAD_TELEFONES_PENSIONISTAS = "RECAD_TELEFONES_PEN
 inline constexpr const char *RECAD_SIGNATARIO = "RECAD_SIGNATARIO";
 
 QStringList meses();
+
+// The settings a letter prints, each with what the letter does without it.
+QList<QPair<QString, QString>> configuracoesUsadas(Tipo t);
 
 // The choices of "Período de Aniversário (Mês)" and "Período de Recadastramento".
 struct Periodo

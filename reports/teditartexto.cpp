@@ -28,6 +28,7 @@
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTextBlock>
@@ -331,10 +332,12 @@ TFormEditarTexto::TFormEditarTexto(QWidget *parent) : QDialog(parent), FFileName
     FontName->setInsertPolicy(QComboBox::NoInsert);
     FontName->setMinimumWidth(170);
     FontName->setToolTip(QStringLiteral("Fonte"));
+    FontName->setStatusTip(FontName->toolTip());
     FontSize = new QSpinBox;
     FontSize->setObjectName(QStringLiteral("FontSize"));
     FontSize->setRange(1, 400);
     FontSize->setToolTip(QStringLiteral("Tamanho da fonte"));
+    FontSize->setStatusTip(FontSize->toolTip());
     btnRetornarTexto = new QToolButton;
     btnRetornarTexto->setObjectName(QStringLiteral("btnRetornarTexto"));
     btnRetornarTexto->setText(QStringLiteral("Retornar Texto"));
@@ -574,8 +577,12 @@ bool TFormEditarTexto::leArquivo(const QString &caminho)
             Dialogos::instancia().erro(r.message);
             return false;
         }
+        QStringList avisos = r.warnings;
         if (!r.message.isEmpty())
-            Dialogos::instancia().aviso(r.message);
+            avisos.prepend(r.message);
+        if (!avisos.isEmpty())
+            Dialogos::instancia().aviso(avisos.join(QLatin1Char('\n')));
+        m_imagensDeixadas = r.pictures;
     } else {
         // Plain text in UTF-8, or else in the Windows code page.
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -588,6 +595,7 @@ bool TFormEditarTexto::leArquivo(const QString &caminho)
         if (texto.startsWith(QChar(0xFEFF)))
             texto.remove(0, 1);
         lido.setPlainText(texto);
+        m_imagensDeixadas = false;
     }
     carregaTexto(lido);
     FFileName = caminho;
@@ -598,6 +606,7 @@ bool TFormEditarTexto::leArquivo(const QString &caminho)
 
 bool TFormEditarTexto::gravaArquivo(const QString &caminho)
 {
+    avisaImagensDeixadas();
     const bool texto = QFileInfo(caminho).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
     const QByteArray dados =
         texto ? RichEdit1->document()->toPlainText().toUtf8() : richtext::writeRtf(*RichEdit1->document());
@@ -661,9 +670,13 @@ bool TFormEditarTexto::FileSave()
 bool TFormEditarTexto::FileSaveAs()
 {
     const QString inicial = FFileName == SEM_NOME ? QCoreApplication::applicationDirPath() : FFileName;
-    const QString caminho = Dialogos::instancia().salvarArquivo(QStringLiteral("Save As"), inicial, FILTRO, this);
+    // One question before overwriting, ours, asked about the name with its extension.
+    QString caminho =
+        Dialogos::instancia().salvarArquivoSemConfirmar(QStringLiteral("Save As"), inicial, FILTRO, this);
     if (caminho.isEmpty())
         return false;
+    if (QFileInfo(caminho).suffix().isEmpty())
+        caminho += QStringLiteral(".rtf");
     if (QFileInfo::exists(caminho)
         && Dialogos::instancia().pergunta(QStringLiteral("OK to overwrite %1").arg(caminho),
                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, windowTitle())
@@ -701,9 +714,33 @@ void TFormEditarTexto::EditFont()
 void TFormEditarTexto::RetornarTextoClick()
 {
     // The caller receives the whole text first; closing then asks about saving.
+    avisaImagensDeixadas();
     if (Retorno)
         Retorno(*RichEdit1->document());
     reject();
+}
+
+void TFormEditarTexto::avisaImagensDeixadas()
+{
+    if (!m_imagensDeixadas)
+        return;
+    m_imagensDeixadas = false;
+    Dialogos::instancia().aviso(QStringLiteral(
+        "O texto não tem as imagens do arquivo aberto: o editor não as mantém, e elas não vão junto com o texto."));
+}
+
+bool TFormEditarTexto::event(QEvent *e)
+{
+    // Hints of the tool bar and the menus take the status bar's place while shown.
+    if (e->type() == QEvent::StatusTip) {
+        const QString dica = static_cast<QStatusTipEvent *>(e)->tip();
+        if (dica.isEmpty())
+            StatusBar->clearMessage();
+        else
+            StatusBar->showMessage(dica);
+        return true;
+    }
+    return QDialog::event(e);
 }
 
 void TFormEditarTexto::reject()

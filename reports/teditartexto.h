@@ -127,6 +127,7 @@ public:
     bool CheckFileSave();
 
 protected:
+    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
@@ -148,7 +149,11 @@ private:
     void marcadores(bool ligado);
     void recuoAlterado(int marcador, double primeira, double esquerda, double direita);
 
+    // Before the text goes back or to a file: the pictures of the file opened were left out.
+    void avisaImagensDeixadas();
+
     bool m_fechando = false;
+    bool m_imagensDeixadas = false;
     bool m_atualizando = false;
 };
 

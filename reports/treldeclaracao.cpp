@@ -1,11 +1,13 @@
 #include "reports/treldeclaracao.h"
 
 #include "data/relatorios/moldura.h"
+#include "data/sessao.h"
 #include "data/tdm.h"
 #include "platform/dialogs/dialogos.h"
 #include "platform/report/format.h"
 #include "platform/richtext/placeholders.h"
 #include "platform/settings/settings.h"
+#include "reports/configuracaofaltante.h"
 #include "reports/teditartexto.h"
 
 #include <QGroupBox>
@@ -100,7 +102,10 @@ void escreveTextoPadrao(QTextDocument &doc, const QDate &hoje, const QString &ci
     quebras(3);
     c.insertText(QStringLiteral("        Por ser verdade, firmo  a presente declaração."), regular);
     quebras(3);
-    c.insertText(QString(8, u' ') + cidade + QStringLiteral(", ") + dataPorExtenso(hoje), regular);
+    // Without a city the line starts with the date, not with a comma.
+    c.insertText(QString(8, u' ') + (cidade.isEmpty() ? QString() : cidade + QStringLiteral(", ")) +
+                     dataPorExtenso(hoje),
+                 regular);
     quebras(3);
     // 3. Signature
     alinha(c, Qt::AlignHCenter);
@@ -109,6 +114,24 @@ void escreveTextoPadrao(QTextDocument &doc, const QDate &hoje, const QString &ci
     c.insertBlock(c.blockFormat(), estilo(true));
     c.insertText(QStringLiteral("DIRETOR"), estilo(true));
     c.endEditBlock();
+}
+
+QString cidadeDoCampus()
+{
+    if (!TDM::existe())
+        return {};
+    return TDM::instancia()
+        .conexao()
+        .valor(QStringLiteral("select CIDADE from ZENT_UNIDADES where CODUNIDADE = CAST(:CODUNIDADE AS integer)"),
+               {{QStringLiteral("CODUNIDADE"), sessao().CodUnidade}})
+        .toString()
+        .trimmed();
+}
+
+QString cidadeDaDeclaracao()
+{
+    const QString cidade = Settings::value(chave::DECL_CIDADE).trimmed();
+    return cidade.isEmpty() ? cidadeDoCampus() : cidade;
 }
 
 report::Report relatorio(const QTextDocument &texto)
@@ -189,16 +212,31 @@ TFormRelDeclaracao::TFormRelDeclaracao(QWidget *parent) : TMasterRelatorio(paren
 void TFormRelDeclaracao::escreveTextoPadrao()
 {
     const QDate hoje = TDM::instancia().agora().date();
-    declaracao::escreveTextoPadrao(*reDeclaracao->document(), hoje, Settings::value(chave::DECL_CIDADE),
-                                   Settings::value(chave::DECL_SIGNATARIO), Settings::value(chave::INSTITUICAO_NOME));
+    const QString signatario = Settings::value(chave::DECL_SIGNATARIO).trimmed();
+    declaracao::escreveTextoPadrao(*reDeclaracao->document(), hoje, declaracao::cidadeDaDeclaracao(),
+                                   signatario.isEmpty() ? linhaAssinatura() : signatario,
+                                   Settings::value(chave::INSTITUICAO_NOME));
     reDeclaracao->moveCursor(QTextCursor::Start);
 }
 
 void TFormRelDeclaracao::showEvent(QShowEvent *e)
 {
     TMasterRelatorio::showEvent(e);
-    if (!e->spontaneous())
-        protege([this] { escreveTextoPadrao(); });
+    if (e->spontaneous())
+        return;
+    protege([this] {
+        escreveTextoPadrao();
+        if (m_avisouConfiguracao)
+            return;
+        m_avisouConfiguracao = true;
+        const QString campus = declaracao::cidadeDoCampus();
+        avisaConfiguracoesFaltantes(configuracoesVazias(
+            {{QString::fromLatin1(chave::DECL_CIDADE),
+              campus.isEmpty() ? QStringLiteral("a linha da data sai sem a cidade.")
+                               : QStringLiteral("usada a cidade do campus, %1.").arg(campus)},
+             {QString::fromLatin1(chave::DECL_SIGNATARIO),
+              QStringLiteral("a declaração sai com uma linha em branco para a assinatura.")}}));
+    });
 }
 
 void TFormRelDeclaracao::EditarTextoClick()

@@ -34,6 +34,11 @@ richtext::Placeholders valores(const std::function<QVariant(const QString &)> &c
 // "5 de março de 2011".
 QString dataPorExtenso(const QDate &d);
 
+// The city of the current campus (empty when it has none recorded).
+QString cidadeDoCampus();
+// The city the declarations write before the date: DECL_CIDADE, or else the campus's.
+QString cidadeDaDeclaracao();
+
 // The default text of a declaration: title, body with the placeholders,
 // the city and date line and the signature.
 void escreveTextoPadrao(QTextDocument &doc, const QDate &hoje, const QString &cidade, const QString &signatario,
@@ -62,7 +67,11 @@ public:
     void EditarTextoClick();
 
 protected:
+    // Every showing writes the default text; the first also says which settings are unset.
     void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_avisouConfiguracao = false;
 };
 
 } // namespace rh

@@ -4,9 +4,11 @@
 #include "framework/relatorio/montasqlrelatorio.h"
 #include "platform/dialogs/dialogos.h"
 #include "platform/report/rowsource.h"
+#include "reports/configuracaofaltante.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace rh {
@@ -55,6 +57,16 @@ void TFormRelRecadastramento::BtnImprimirClick(bool exportar)
     DataSetSource linhas(Query);
     visualizaRelatorio(recadastramento::cartas(recadastramento::Tipo::Aposentados, Periodos->periodo(), linhas),
                        windowTitle(), this);
+}
+
+void TFormRelRecadastramento::showEvent(QShowEvent *e)
+{
+    TMasterRelatorio::showEvent(e);
+    if (!e->spontaneous() && !m_avisouConfiguracao) {
+        m_avisouConfiguracao = true;
+        avisaConfiguracoesFaltantes(
+            configuracoesVazias(recadastramento::configuracoesUsadas(recadastramento::Tipo::Aposentados)));
+    }
 }
 
 void TFormRelRecadastramento::BtnBrancoClick()

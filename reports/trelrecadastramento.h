@@ -20,6 +20,13 @@ public:
 
     void BtnImprimirClick(bool exportar) override;
     void BtnBrancoClick();
+
+protected:
+    // Opening: says which of the letter's settings are unset.
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_avisouConfiguracao = false;
 };
 
 } // namespace rh

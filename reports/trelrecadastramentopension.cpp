@@ -1,10 +1,12 @@
 #include "reports/trelrecadastramentopension.h"
 
 #include "data/relatorios/visualiza.h"
+#include "data/sessao.h"
 #include "data/tdm.h"
 #include "framework/export/tfexport.h"
 #include "framework/relatorio/montasqlrelatorio.h"
 #include "platform/dialogs/dialogos.h"
+#include "reports/configuracaofaltante.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -29,6 +32,13 @@ namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
 
 const QString TODOS = QStringLiteral("<TODOS OS PENSIONISTAS>");
+
+// The pensioner's instituter serves on the session's campus (the parameter :CODUNIDADE).
+QString condicaoCampus(const QString &alias)
+{
+    return s("EXISTS (SELECT 1 FROM ZENT_SERVIDORES SV WHERE SV.CODSERVIDOR = ") + alias +
+           s(".CODUSUARIO AND SV.CODUNIDADE = CAST(:CODUNIDADE AS integer))");
+}
 
 void usaLista(QComboBox *cb, DataSet &ds)
 {
@@ -135,13 +145,20 @@ TFormRelRecadastramentoPension::TFormRelRecadastramentoPension(QWidget *parent)
     conecta(btnExcluirTodos, &QToolButton::clicked, this, [this](bool) { excluiTodosNomes(); });
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
 
-    // The two pensioner lists, "<TODOS OS PENSIONISTAS>" (code -1) first.
+    // The two pensioner lists, "<TODOS OS PENSIONISTAS>" (code -1) first; a user bound to
+    // one campus lists that campus's pensioners only.
+    const QString doCampus = sessao().administrador() ? QString() : s(" WHERE ") + condicaoCampus(s("PE"));
     qryPensionistasOrd.setSql(
         s("SELECT NUMMATRIC, NOME FROM (SELECT 0 AS ORDEM, -1 AS NUMMATRIC, '<TODOS OS PENSIONISTAS>' AS NOME "
-          "UNION ALL SELECT 1, NUMMATRIC, NOME FROM RECH_PENSIONISTAS) S ORDER BY ORDEM, NOME, NUMMATRIC"));
+          "UNION ALL SELECT 1, NUMMATRIC, NOME FROM RECH_PENSIONISTAS PE") + doCampus +
+        s(") S ORDER BY ORDEM, NOME, NUMMATRIC"));
     qryPensionistasDesc.setSql(
         s("SELECT NUMMATRIC, NOME FROM (SELECT 0 AS ORDEM, -1 AS NUMMATRIC, '<TODOS OS PENSIONISTAS>' AS NOME "
-          "UNION ALL SELECT 1, NUMMATRIC, NOME FROM RECH_PENSIONISTAS) S ORDER BY ORDEM, NOME DESC, NUMMATRIC"));
+          "UNION ALL SELECT 1, NUMMATRIC, NOME FROM RECH_PENSIONISTAS PE") + doCampus +
+        s(") S ORDER BY ORDEM, NOME DESC, NUMMATRIC"));
+    for (DataSet *d : {&qryPensionistasOrd, &qryPensionistasDesc})
+        if (!doCampus.isEmpty())
+            d->setParam(s("CODUNIDADE"), sessao().CodUnidade);
     qryPensionistasOrd.open();
     qryPensionistasDesc.open();
     usaLista(cbNomeDe, qryPensionistasOrd);
@@ -217,6 +234,12 @@ void TFormRelRecadastramentoPension::BtnImprimirClick(bool exportar)
     if (ckNascimentoNulo->isChecked())
         mes = s("(") + mes + s(" OR P.DTNASC IS NULL)");
     sql += s(" AND ") + mes;
+    // A pensioner belongs to the campus of the pension's instituter; only profile "A"
+    // prints the letters of every campus.
+    if (!sessao().administrador()) {
+        sql += s(" AND ") + condicaoCampus(s("P"));
+        params.insert(s("CODUNIDADE"), sessao().CodUnidade);
+    }
     if (!individual) {
         if (cbNomeDe->currentText() != TODOS && cbNomeAte->currentText() != TODOS) {
             sql += s(" AND UPPER(P.NOME) BETWEEN UPPER(CAST(:NOME_DE AS varchar)) AND UPPER(CAST(:NOME_ATE AS varchar))");
@@ -276,6 +299,16 @@ void TFormRelRecadastramentoPension::keyPressEvent(QKeyEvent *e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void TFormRelRecadastramentoPension::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous() && !m_avisouConfiguracao) {
+        m_avisouConfiguracao = true;
+        avisaConfiguracoesFaltantes(configuracoesVazias(recadastramento::configuracoesUsadas(
+            recadastramento::Tipo::Pensionistas)));
+    }
 }
 
 void TFormRelRecadastramentoPension::closeEvent(QCloseEvent *e)

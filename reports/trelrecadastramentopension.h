@@ -58,6 +58,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    // Opening: says which of the letter's settings are unset.
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_avisouConfiguracao = false;
 };
 
 } // namespace rh

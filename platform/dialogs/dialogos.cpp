@@ -131,6 +131,12 @@ QString DialogosQt::salvarArquivo(const QString &titulo, const QString &arquivo,
     return QFileDialog::getSaveFileName(pai, titulo, arquivo, filtro);
 }
 
+QString DialogosQt::salvarArquivoSemConfirmar(const QString &titulo, const QString &arquivo, const QString &filtro,
+                                              QWidget *pai)
+{
+    return QFileDialog::getSaveFileName(pai, titulo, arquivo, filtro, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
 QString DialogosQt::escolherPasta(const QString &titulo, const QString &pasta, QWidget *pai)
 {
     return QFileDialog::getExistingDirectory(pai, titulo, pasta);

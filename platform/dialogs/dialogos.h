@@ -34,6 +34,12 @@ public:
                                  QWidget *pai = nullptr) = 0;
     virtual QString salvarArquivo(const QString &titulo, const QString &arquivo, const QString &filtro,
                                   QWidget *pai = nullptr) = 0;
+    // The same, for a caller that asks its own question before overwriting a file.
+    virtual QString salvarArquivoSemConfirmar(const QString &titulo, const QString &arquivo, const QString &filtro,
+                                              QWidget *pai = nullptr)
+    {
+        return salvarArquivo(titulo, arquivo, filtro, pai);
+    }
     virtual QString escolherPasta(const QString &titulo, const QString &pasta, QWidget *pai = nullptr) = 0;
     virtual bool escolherImpressora(QPrinter *printer, QWidget *pai = nullptr) = 0;
     // Shows a print preview; `pinta` paints every page on the printer it is given.
@@ -72,6 +78,8 @@ public:
                                          QWidget *pai) override;
     QString abrirArquivo(const QString &titulo, const QString &pasta, const QString &filtro, QWidget *pai) override;
     QString salvarArquivo(const QString &titulo, const QString &arquivo, const QString &filtro, QWidget *pai) override;
+    QString salvarArquivoSemConfirmar(const QString &titulo, const QString &arquivo, const QString &filtro,
+                                      QWidget *pai) override;
     QString escolherPasta(const QString &titulo, const QString &pasta, QWidget *pai) override;
     bool escolherImpressora(QPrinter *printer, QWidget *pai) override;
     void visualizar(const QString &titulo, const std::function<void(QPrinter *)> &pinta, const QVariant &documento,

@@ -11,8 +11,9 @@ QChar cp1252ToUnicode(unsigned char byte);
 // Unicode to a Windows-1252 byte; 0 when the character has none.
 unsigned char unicodeToCp1252(char32_t c);
 
-// Decodes one byte of a text in code page `codePage`. Code pages we do not
-// carry a table for are read as Windows-1252, the Western default.
+// Decodes one byte of a text in code page `codePage`: Windows 1250 to 1258, 437,
+// 850 and ISO 8859-1. Code pages we do not carry a table for (the double-byte
+// East Asian ones among them) are read as Windows-1252, the Western default.
 QChar decodeByte(unsigned char byte, int codePage);
 
 // Code page of an RTF font charset (\fcharsetN); 0 when it names none.

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QList>
+#include <QLocale>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -27,6 +30,8 @@ namespace {
 // word processor writes them, and huge values would only slow the layout.
 constexpr int kMaxTwips = 31680;
 constexpr int kMaxHalfPoints = 1638;
+// Merges times cells of a table: beyond it further merges are left out (see applyMerges).
+constexpr qint64 kMergeBudget = 200000000;
 
 int clampTwips(int v)
 {
@@ -105,6 +110,24 @@ struct CellDef
     int shading = 0;        // colour index
 };
 
+// A control word's name. Comparing it with a literal looks at the lengths first, so
+// the long chains of comparisons that dispatch a word cost little per word.
+struct Word
+{
+    QByteArray bytes;
+
+    template <size_t N>
+    bool operator==(const char (&s)[N]) const
+    {
+        return bytes.size() == qsizetype(N - 1) && std::memcmp(bytes.constData(), s, N - 1) == 0;
+    }
+    template <size_t N>
+    bool startsWith(const char (&s)[N]) const
+    {
+        return bytes.size() >= qsizetype(N - 1) && std::memcmp(bytes.constData(), s, N - 1) == 0;
+    }
+};
+
 class Reader
 {
 public:
@@ -121,8 +144,8 @@ private:
     unsigned char peek() const { return static_cast<unsigned char>(m_data.at(m_pos)); }
     void controlWord();
     void controlSymbol(char c);
-    void word(const QByteArray &name, bool hasParam, int param);
-    bool destination(const QByteArray &name, bool starred);
+    void word(const Word &name, bool hasParam, int param);
+    bool destination(const Word &name, bool starred);
 
     // Groups
     Group &g() { return m_stack.back(); }
@@ -155,6 +178,9 @@ private:
     void applyMerges();
     void moveCell(int row, int from, int to);
 
+    // The limits of size: false (and reading stops) once one is passed.
+    bool room(qsizetype paragraphs, qsizetype cells, qsizetype chars);
+
     const QByteArray &m_data;
     QTextDocument &m_doc;
     RtfLimits m_limits;
@@ -163,6 +189,11 @@ private:
     std::vector<Group> m_stack;
     int m_overflow = 0;              // groups opened beyond the depth limit
     bool m_finished = false;
+    bool m_limited = false;
+    bool m_pictureWarned = false;          // a size limit stopped the reading
+    qsizetype m_blocks = 0;          // paragraphs and cells in the document
+    qsizetype m_cells = 0;
+    qsizetype m_chars = 0;
     bool m_starred = false;
     RtfReadResult m_result;
 
@@ -199,6 +230,7 @@ private:
     // Tables
     QPointer<QTextTable> m_table;
     int m_row = 0, m_col = 0;
+    int m_rowsUsed = 0;              // rows of m_table holding content (more may be allocated)
     bool m_rowPending = false;
     bool m_nextCell = false;         // a \cell ended the last cell; content goes to the next
     QList<CellDef> m_rowDef;         // cells defined by \trowd ... \cellx of the coming row
@@ -209,6 +241,32 @@ private:
     bool m_borders = false;
     bool m_widthsSet = false;
 };
+
+// A count as the program's messages write it ("600.000").
+QString numero(qsizetype n)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qlonglong(n));
+}
+
+bool Reader::room(qsizetype paragraphs, qsizetype cells, qsizetype chars)
+{
+    if (m_limited)
+        return false;
+    QString what;
+    if (m_blocks + paragraphs > m_limits.maxParagraphs)
+        what = QStringLiteral("%1 parágrafos").arg(numero(m_limits.maxParagraphs));
+    else if (m_cells + cells > m_limits.maxCells)
+        what = QStringLiteral("%1 células de tabela").arg(numero(m_limits.maxCells));
+    else if (m_chars + chars > m_limits.maxCharacters)
+        what = QStringLiteral("%1 caracteres").arg(numero(m_limits.maxCharacters));
+    else
+        return true;
+    m_limited = true;
+    m_result.message = QStringLiteral("O arquivo RTF é grande demais: passa de %1. Foi lido apenas o início, "
+                                      "e o texto está incompleto.")
+                           .arg(what);
+    return false;
+}
 
 int Reader::codePage() const
 {
@@ -310,8 +368,13 @@ void Reader::flushRun()
 {
     if (!m_haveRun)
         return;
-    if (!m_run.isEmpty())
-        m_cursor.insertText(m_run, charFormat(m_runState));
+    if (!m_run.isEmpty() && !m_limited) {
+        if (!room(0, 0, m_run.size()))
+            m_run.truncate(std::max<qsizetype>(0, m_limits.maxCharacters - m_chars));
+        m_chars += m_run.size();
+        if (!m_run.isEmpty())
+            m_cursor.insertText(m_run, charFormat(m_runState));
+    }
     m_run.clear();
     m_haveRun = false;
 }
@@ -405,21 +468,38 @@ void Reader::prepareParagraph()
         m_pendingBlock = false;
     if (m_pendingBlock) {
         m_pendingBlock = false;
+        if (!room(1, 0, 0))
+            return;
+        ++m_blocks;
         m_cursor.insertBlock(QTextBlockFormat(), m_pendingCharFormat);
     }
     if (m_table && m_rowPending) {
         flushRun();
+        if (!room(m_table->columns(), m_table->columns(), 0))
+            return;
         m_rowPending = false;
         m_nextCell = false;
+        // Rows are added in batches and the unused ones removed when the table
+        // ends: each addition makes the table re-index all its cells, so one row at
+        // a time would cost time in the square of the rows. (Removing rows is dear
+        // too, hence batches of a quarter of the table, at most 1,024 rows.)
         if (m_row >= m_table->rows())
-            m_table->appendRows(1);
+            m_table->appendRows(std::clamp(m_table->rows() / 4, 1, 1024));
+        m_blocks += m_table->columns();
+        m_cells += m_table->columns();
+        m_rowsUsed = m_row + 1;
         m_col = 0;
         m_cursor = m_table->cellAt(m_row, 0).firstCursorPosition();
     } else if (m_table && m_nextCell) {
         flushRun();
         m_nextCell = false;
-        if (m_col >= m_table->columns())
+        if (m_col >= m_table->columns()) {
+            if (!room(m_table->rows(), m_table->rows(), 0))
+                return;
+            m_blocks += m_table->rows();
+            m_cells += m_table->rows();
             m_table->appendColumns(1);
+        }
         m_cursor = m_table->cellAt(m_row, m_col).firstCursorPosition();
     }
 }
@@ -530,8 +610,16 @@ void Reader::startTable()
     f.setBorder(m_borders ? 1 : 0);
     f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     f.setBorderCollapse(true);
+    if (!room(columns + 1, columns, 0)) {
+        // No table is begun: what follows is read as plain paragraphs until reading stops.
+        g().pa.inTable = false;
+        return;
+    }
+    m_blocks += columns + 1;
+    m_cells += columns;
     m_table = m_cursor.insertTable(1, columns, f);
     m_row = m_col = 0;
+    m_rowsUsed = 1;
     m_rowPending = m_nextCell = false;
     m_tableDefs.clear();
     m_widthsSet = false;
@@ -540,6 +628,8 @@ void Reader::startTable()
 void Reader::endTable()
 {
     flushRun();
+    if (m_table->rows() > m_rowsUsed)
+        m_table->removeRows(m_rowsUsed, m_table->rows() - m_rowsUsed);
     applyMerges();
     const int after = m_table->lastPosition() + 1;
     m_cursor.setPosition(std::min(after, m_doc.characterCount() - 1));
@@ -663,6 +753,9 @@ void Reader::applyMerges()
             if (cells.at(i).first != i && i < m_table->columns() && cells.at(i).first < m_table->columns())
                 moveCell(r, i, cells.at(i).first);
     }
+    const qint64 cellCount = qint64(m_table->rows()) * m_table->columns();
+    qint64 merges = 0;
+    bool mergesDropped = false;
     for (int r = 0; r < rows; ++r) {
         const QList<CellDef> &def = m_tableDefs.at(r);
         const QList<QPair<int, int>> &cells = layout.at(r);
@@ -689,8 +782,19 @@ void Reader::applyMerges()
                     ++rowSpan;
                 }
             }
-            if ((span > 1 || rowSpan > 1) && col + span <= m_table->columns())
+            if ((span > 1 || rowSpan > 1) && col + span <= m_table->columns()) {
+                // Each merge makes the table re-index all its cells: a huge table
+                // with merges everywhere keeps its later cells apart.
+                if (merges * cellCount > kMergeBudget) {
+                    if (!mergesDropped)
+                        m_result.warnings << QStringLiteral(
+                            "Células mescladas de uma tabela muito grande foram mantidas separadas.");
+                    mergesDropped = true;
+                    continue;
+                }
+                ++merges;
                 m_table->mergeCells(r, col, rowSpan, span);
+            }
         }
     }
     // Widths from the boundaries.
@@ -706,10 +810,10 @@ void Reader::applyMerges()
     m_table->setFormat(f);
 }
 
-bool Reader::destination(const QByteArray &name, bool starred)
+bool Reader::destination(const Word &name, bool starred)
 {
     Group &st = g();
-    static const QList<QByteArray> skipped = {
+    static const QSet<QByteArray> skipped = {
         "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
         "footnote", "annotation", "atnid", "atnauthor", "atnref", "atndate", "fldinst", "pntext", "listtext",
         "object", "objdata", "objclass", "stylesheet", "themedata", "colorschememapping", "datastore",
@@ -719,6 +823,12 @@ bool Reader::destination(const QByteArray &name, bool starred)
         "falt", "panose", "pnseclvl", "pntxtb", "pntxta", "template", "comment", "title", "subject", "author",
         "operator", "keywords", "doccomm", "nesttableprops", "blipuid", "passwordhash", "wgrffmtfilter",
         "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "background", "sp", "sv", "sn"};
+    if ((name == "pict" || name == "object" || name == "shppict") && !m_pictureWarned) {
+        // Pictures are not kept: say so, so that the user knows before the text is used.
+        m_pictureWarned = true;
+        m_result.pictures = true;
+        m_result.warnings << QStringLiteral("O arquivo contém imagens, que não são mantidas no texto.");
+    }
     if (name == "fonttbl") {
         st.dest = Dest::FontTable;
     } else if (name == "colortbl") {
@@ -750,7 +860,7 @@ bool Reader::destination(const QByteArray &name, bool starred)
     } else if (name == "fldrslt" || name == "field") {
         if (st.dest != Dest::Skip && st.dest != Dest::Upr)
             st.dest = Dest::Text;
-    } else if (skipped.contains(name) || starred) {
+    } else if (starred || skipped.contains(name.bytes)) {
         st.dest = Dest::Skip;
     } else {
         return false;
@@ -758,7 +868,7 @@ bool Reader::destination(const QByteArray &name, bool starred)
     return true;
 }
 
-void Reader::word(const QByteArray &w, bool hasParam, int param)
+void Reader::word(const Word &w, bool hasParam, int param)
 {
     Group &st = g();
     CharState &ch = st.ch;
@@ -1113,13 +1223,13 @@ void Reader::controlWord()
         controlSymbol(char(c));
         return;
     }
-    QByteArray name;
+    Word name;
     while (!atEnd()) {
         const unsigned char l = peek();
         if (!((l >= 'a' && l <= 'z') || (l >= 'A' && l <= 'Z')))
             break;
-        if (name.size() < 32)
-            name += char(l);
+        if (name.bytes.size() < 32)
+            name.bytes += char(l);
         ++m_pos;
     }
     bool hasParam = false;
@@ -1185,7 +1295,14 @@ RtfReadResult Reader::run()
     m_pos = start + 1;
     m_stack.push_back(Group());
     m_colors << QColor();
-    while (!atEnd() && !m_finished) {
+    const bool undo = m_doc.isUndoRedoEnabled();
+    // Nothing read is to be undone; the undo history would double what reading holds.
+    m_doc.setUndoRedoEnabled(false);
+    // One edit for the whole reading: the document announces its change once, and
+    // inserted text does not have its line laid out to place the cursor.
+    QTextCursor edit(&m_doc);
+    edit.beginEditBlock();
+    while (!atEnd() && !m_finished && !m_limited) {
         const unsigned char c = peek();
         if (c == '{') {
             ++m_pos;
@@ -1220,7 +1337,11 @@ RtfReadResult Reader::run()
         m_cursor.setBlockFormat(blockFormat(m_stack.back().pa));
         applyList(m_stack.back().pa);
     }
-    if (!m_finished) {
+    edit.endEditBlock();
+    m_doc.setUndoRedoEnabled(undo);
+    if (m_limited) {
+        m_result.status = RtfReadResult::Status::Limited;
+    } else if (!m_finished) {
         m_result.status = RtfReadResult::Status::Truncated;
         m_result.message = QStringLiteral("O arquivo RTF está incompleto: foi lido até onde foi possível.");
     }

@@ -58,6 +58,12 @@ private Q_SLOTS:
         // 2.5 % of 10.07 is 0.25175: the tie goes up to the even 0.2518.
         QTest::newRow("tie at the fourth place, odd digit")
             << "2.5" << "10.07" << "1" << "" << true << "0.2518" << "0.2518" << "0.25" << "0.25";
+        // 0.5 % of 49.00 is 0.2450: kept with two places it is 0.25, as the two-place
+        // column stores it (ties away from zero), not the even 0.24.
+        QTest::newRow("tie at the second place goes away from zero")
+            << "0.5" << "49.00" << "1" << "" << true << "0.2450" << "0.2450" << "0.25" << "0.25";
+        QTest::newRow("tie at the second place, even digit below")
+            << "0.5" << "47.00" << "3" << "" << true << "0.2350" << "0.7050" << "0.24" << "0.71";
         QTest::newRow("no percentage counts as 0") << "" << "10000.00" << "10" << "" << true << "0.0000" << "0.0000"
                                                    << "0.00" << "0.00";
         QTest::newRow("no reference salary in force: nothing computed")

@@ -106,7 +106,49 @@ private Q_SLOTS:
         QCOMPARE(w.statusEstado(), QString());
     }
 
+    // With more activities than the list shows, a new one sorted past the limit is saved and
+    // stays current, with its own (empty) payments page.
+    void savedActivityBeyondTheListLimit()
+    {
+        rhtest::exec(S("INSERT INTO RECH_ATIVIDADES (CODPERCENTUAL_ATIVIDADE, DESCRATIVIDADE, NREDITAL, DATA, NRPROCESSO) "
+                       "SELECT 71, 'ATIVIDADE ' || lpad(i::text, 3, '0'), 'E', '2024-01-01', 'P' "
+                       "FROM generate_series(1, 250) i"));
+        TFormCadAtividadesEPgtoAtiv w;
+        w.ativacao();
+        QCOMPARE(w.QryAtividades().recordCount(), 200);
+        w.actNovoExecute();
+        w.cbAtividadeMaster->setCurrentIndex(w.cbAtividadeMaster->findText(S("INSTRUTORIA")));
+        w.cbAtividadeMaster->activated(w.cbAtividadeMaster->currentIndex());
+        w.cbPercentual->setCurrentIndex(w.cbPercentual->findText(S("INSTRUTORIA POR HORA")));
+        w.edDescricao->setText(S("ZZZ NOVA ATIVIDADE"));
+        w.edNrEdital->setText(S("1/2025"));
+        w.edData->setText(S("02/01/2025"));
+        w.edNrProcesso->setText(S("23411.000777/2025"));
+        w.actSalvarExecute();
+        QVERIFY2(amb.dialogos->mensagens.isEmpty(), qPrintable(amb.dialogos->ultimaMensagem()));
+        const QString codigo =
+            ativtest::texto(S("SELECT CODATIVIDADE FROM RECH_ATIVIDADES WHERE DESCRATIVIDADE = 'ZZZ NOVA ATIVIDADE'"));
+        QVERIFY(!codigo.isEmpty());
+        QCOMPARE(w.QryAtividades().asString(S("DESCRATIVIDADE")), S("ZZZ NOVA ATIVIDADE"));
+        QCOMPARE(w.edAtivCodigo->text(), codigo);
+        w.pcPaginas->setCurrentIndex(1);
+        QCOMPARE(w.edAtivDescricao->text(), S("ZZZ NOVA ATIVIDADE"));
+        QVERIFY(w.QryPgtoAtividades().isEmpty());
+        // A payment saved on it lists it and keeps it current.
+        w.actNovoExecute();
+        escolheServidor(w, S("BRUNO CÉSAR MELO"));
+        w.edQtdeHoras->setText(S("2"));
+        w.actSalvarExecute();
+        QVERIFY2(amb.dialogos->mensagens.isEmpty(), qPrintable(amb.dialogos->ultimaMensagem()));
+        QCOMPARE(w.QryPgtoAtividades().recordCount(), 1);
+        QCOMPARE(w.QryPgtoAtividades().asString(S("CODATIVIDADE")), codigo);
+        QCOMPARE(w.QryAtividades().asString(S("CODATIVIDADE")), codigo);
+        rhtest::exec(S("DELETE FROM RECH_PGTO_ATIVIDADES WHERE CODATIVIDADE = ") + codigo);
+        rhtest::exec(S("DELETE FROM RECH_ATIVIDADES WHERE NREDITAL = 'E' OR CODATIVIDADE = ") + codigo);
+    }
+
     void paymentSavedAndReread_data()
+
     {
         QTest::addColumn<int>("atividade");
         QTest::addColumn<QString>("servidor");

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -259,7 +261,73 @@ private Q_SLOTS:
         QVERIFY(doc.toHtml().contains(S("font-weight")));
     }
 
+    void headerPlaceholders_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("other case stays as typed")
+            << S("<p>Decreto Nº &lt; &gt; e decreto nº &lt; &gt; de &lt;Cargo&gt;</p>") << S("ANA")
+            << S("Decreto Nº < > e decreto n° 6114 de <Cargo>");
+        QTest::newRow("a value that looks like a placeholder is not searched again")
+            << S("<p>eu &lt;nome do servidor&gt;, &lt;cargo&gt;</p>") << S("AAA ANA <cargo> D'ÁVILA")
+            << S("eu AAA ANA <cargo> D'ÁVILA, PROFESSOR");
+        QTest::newRow("a value with markup characters") << S("<p>&lt;nome do servidor&gt;</p>") << S("A & B <i>")
+                                                        << S("A & B <i>");
+    }
+    // The header's placeholders are filled by the declarations' own rule: exact wording and
+    // case, values never searched again.
+    void headerPlaceholders()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, nome);
+        QFETCH(QString, texto);
+        QTextDocument doc;
+        doc.setHtml(html);
+        atividades::preparaCabecalho(doc, nome, S("123"), S("PROFESSOR"), S("COORDENAÇÃO"), S("6114"));
+        QCOMPARE(doc.toPlainText(), texto);
+    }
+
+    // A placeholder whose characters lie in runs of different formats gives its value the
+    // format of its first character.
+    void headerPlaceholderAcrossRuns()
+    {
+        QTextDocument doc;
+        doc.setHtml(S("<p>x <b>&lt;car</b><i>go&gt;</i> y</p>"));
+        atividades::preparaCabecalho(doc, S("ANA"), S("1"), S("PROFESSOR"), S("L"), S("6114"));
+        QCOMPARE(doc.toPlainText(), S("x PROFESSOR y"));
+        QTextCursor c(&doc);
+        c.setPosition(4);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        c.setPosition(11);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(!c.charFormat().fontItalic());
+    }
+
+    // The default texts: three blank lines after the title, one before the date line and
+    // one between it and the signature line; paragraphs without spacing of their own.
+    void defaultTextsLines()
+    {
+        QTextDocument cab;
+        cab.setHtml(atividades::cabecalhoPadrao());
+        QCOMPARE(cab.blockCount(), 2);
+        const QChar ls = QChar::LineSeparator;
+        QCOMPARE(cab.begin().text(), S("DECLARAÇÃO DE EXECUÇÃO DE ATIVIDADES") + QString(3, ls));
+        QVERIFY(cab.begin().next().text().startsWith(S("Pela presente")));
+        QTextDocument rod;
+        rod.setHtml(atividades::rodapePadrao(QDate(2011, 3, 5), S("Varcena")));
+        QCOMPARE(rod.blockCount(), 2);
+        QVERIFY(rod.begin().text().endsWith(S("civil e penal.") + QString(1, ls)));
+        QCOMPARE(rod.begin().next().text(), S("Varcena, 5 de março de 2011") + QString(2, ls) + QString(37, u'_'));
+        for (const QTextDocument *d : {&cab, &rod})
+            for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+                QCOMPARE(b.blockFormat().topMargin(), 0.0);
+                QCOMPARE(b.blockFormat().bottomMargin(), 0.0);
+            }
+    }
+
     void typedDates_data()
+
     {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("valida");

@@ -158,6 +158,47 @@ private Q_SLOTS:
         w.hide();
     }
 
+    void unsetSettings_data()
+    {
+        QTest::addColumn<QString>("cidadeDoCampus");
+        QTest::addColumn<QString>("linhaDaData");
+        QTest::addColumn<QString>("aviso");
+        const QString inicio = S("Há configurações da instalação não preenchidas:\n- DECL_CIDADE: ");
+        const QString assinatura =
+            S("\n- DECL_SIGNATARIO: a declaração sai com uma linha em branco para a assinatura.");
+        QTest::newRow("campus city") << S("Natal") << S("        Natal, ")
+                                     << inicio + S("usada a cidade do campus, Natal.") + assinatura;
+        QTest::newRow("no city at all") << QString() << S("        ")
+                                        << inicio + S("a linha da data sai sem a cidade.") + assinatura;
+    }
+    // Without DECL_CIDADE and DECL_SIGNATARIO: the campus's city (or no city, and no comma),
+    // a line to sign on, and at opening one box saying which settings are unset.
+    void unsetSettings()
+    {
+        QFETCH(QString, cidadeDoCampus);
+        QFETCH(QString, linhaDaData);
+        QFETCH(QString, aviso);
+        Settings::setValue(QString::fromLatin1(chave::DECL_CIDADE), QString());
+        Settings::setValue(QString::fromLatin1(chave::DECL_SIGNATARIO), QString());
+        rhtest::exec(S("UPDATE ZENT_UNIDADES SET CIDADE = %1 WHERE CODUNIDADE = 91")
+                         .arg(cidadeDoCampus.isEmpty() ? S("NULL") : S("'") + cidadeDoCampus + S("'")));
+        TFormRelDeclaracao w;
+        w.show();
+        QCOMPARE(dialogos->textos(), QStringList{aviso});
+        QStringList linhas;
+        for (QTextBlock b = w.reDeclaracao->document()->begin(); b.isValid(); b = b.next())
+            linhas << b.text();
+        QVERIFY2(linhas.contains(linhaDaData + declaracao::dataPorExtenso(dm->agora().date())), qPrintable(linhas.join(u'|')));
+        QCOMPARE(linhas.mid(linhas.size() - 2), (QStringList{QString(37, u'_'), S("DIRETOR")}));
+        w.hide();
+        w.show();
+        QCOMPARE(dialogos->mensagens.size(), 1);
+        w.hide();
+        Settings::setValue(QString::fromLatin1(chave::DECL_CIDADE), S("Varcena"));
+        Settings::setValue(QString::fromLatin1(chave::DECL_SIGNATARIO), S("MARIA DA SILVA"));
+        rhtest::exec(S("UPDATE ZENT_UNIDADES SET CIDADE = NULL WHERE CODUNIDADE = 91"));
+    }
+
     void defaultText()
     {
         TFormRelDeclaracao w;

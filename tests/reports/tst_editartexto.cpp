@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -40,6 +43,25 @@ QByteArray le(const QString &caminho)
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Records which save dialog the editor asked for: the one that asks its own question
+// before overwriting, or the one that leaves the question to the caller.
+class DialogosDeGravacao : public DialogosRoteiro
+{
+public:
+    int comPergunta = 0;
+    int semPergunta = 0;
+    QString salvarArquivo(const QString &t, const QString &a, const QString &f, QWidget *p) override
+    {
+        ++comPergunta;
+        return DialogosRoteiro::salvarArquivo(t, a, f, p);
+    }
+    QString salvarArquivoSemConfirmar(const QString &t, const QString &a, const QString &f, QWidget *p) override
+    {
+        ++semPergunta;
+        return DialogosRoteiro::salvarArquivo(t, a, f, p);
+    }
+};
 
 } // namespace
 
@@ -189,6 +211,105 @@ private Q_SLOTS:
         QCOMPARE(dialogos->textos(), QStringList{S("OK to overwrite %1").arg(caminho)});
         // A .TXT file holds the plain text.
         QCOMPARE(le(caminho), gravou ? QByteArray("novo texto") : QByteArray("antigo"));
+    }
+
+    void saveAsNames_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("gravado");
+        QTest::addColumn<bool>("existe");
+        QTest::newRow("no extension") << S("semext") << S("semext.rtf") << false;
+        QTest::newRow("no extension, the .rtf exists") << S("carta2") << S("carta2.rtf") << true;
+        QTest::newRow("text file") << S("nota.txt") << S("nota.txt") << false;
+    }
+    // Save As asks one question at most (the platform's dialog is told not to ask), about the
+    // name with the extension a name typed without one gets.
+    void saveAsNames()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, gravado);
+        QFETCH(bool, existe);
+        DialogosDeGravacao *d = nullptr;
+        dialogos.reset();
+        auto proprio = std::make_unique<DialogosDeGravacao>();
+        d = proprio.get();
+        const QString destino = dir.path() + S("/") + gravado;
+        QFile::remove(destino);
+        if (existe) {
+            QFile f(destino);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("antigo");
+        }
+        TFormEditarTexto e;
+        escreve(e, S("conteúdo"), false);
+        d->arquivos.enqueue(dir.path() + S("/") + digitado);
+        if (existe)
+            d->respostas.enqueue(QMessageBox::Yes);
+        QVERIFY(e.FileSaveAs());
+        QCOMPARE(d->semPergunta, 1);
+        QCOMPARE(d->comPergunta, 0);
+        QCOMPARE(d->textos(), existe ? QStringList{S("OK to overwrite %1").arg(destino)} : QStringList());
+        QCOMPARE(e.FFileName, destino);
+        QVERIFY(QFile::exists(destino));
+        QVERIFY(!QFile::exists(dir.path() + S("/") + digitado) || digitado == gravado);
+        proprio.reset();
+        dialogos = std::make_unique<DialogosRoteiro>();
+    }
+
+    // A file with pictures: the editor says so when opening it, and again before the text
+    // goes back to its caller (the pictures do not go with it).
+    void picturesLeftOutAreTold()
+    {
+        const QString caminho = dir.path() + S("/imagem.rtf");
+        {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\\rtf1\\ansi antes{\\*\\shppict{\\pict\\pngblip 89504e470d0a}}depois\\par}");
+        }
+        TFormEditarTexto e;
+        QTextDocument destino;
+        e.Retorno = [&destino](const QTextDocument &d) { destino.setPlainText(d.toPlainText()); };
+        QVERIFY(e.abreArquivo(caminho));
+        QCOMPARE(dialogos->textos(), QStringList{S("O arquivo contém imagens, que não são mantidas no texto.")});
+        QCOMPARE(e.documento()->toPlainText(), S("antesdepois"));
+        dialogos->limpa();
+        e.RetornarTextoClick();
+        QCOMPARE(dialogos->textos(),
+                 QStringList{S("O texto não tem as imagens do arquivo aberto: o editor não as mantém, e elas não vão "
+                               "junto com o texto.")});
+        QCOMPARE(destino.toPlainText(), S("antesdepois"));
+    }
+
+    // A file in a code page other than the Western one opens with its own letters.
+    void codePageFile()
+    {
+        const QString caminho = dir.path() + S("/cp1250.rtf");
+        {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'8ael\\'f8\\par}");
+        }
+        TFormEditarTexto e;
+        QVERIFY(e.abreArquivo(caminho));
+        QCOMPARE(e.documento()->toPlainText(), S("Šelř"));
+        QVERIFY(dialogos->mensagens.isEmpty());
+    }
+
+    // The hint of a tool-bar button takes the status bar while shown; the panels come back after.
+    void toolBarHintsInTheStatusBar()
+    {
+        TFormEditarTexto e;
+        e.show();
+        QCOMPARE(e.actBold->statusTip(), S("Negrito"));
+        QStatusTipEvent mostra(e.actBold->statusTip());
+        QCoreApplication::sendEvent(e.ToolBar, &mostra);
+        QCOMPARE(e.StatusBar->currentMessage(), S("Negrito"));
+        QVERIFY(!e.StatusLinha->isVisible());
+        QStatusTipEvent some{QString()};
+        QCoreApplication::sendEvent(e.ToolBar, &some);
+        QCOMPARE(e.StatusBar->currentMessage(), QString());
+        QVERIFY(e.StatusLinha->isVisible());
+        e.hide();
     }
 
     void closeAsksToSave_data()

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
 
@@ -288,6 +289,99 @@ private Q_SLOTS:
         w.btnImprimir->click();
         QCOMPARE(ultimo().pageCount(), 1); // an empty result gives one empty letter
         QVERIFY(pessoas(ultimo(), pensionistas).isEmpty());
+    }
+
+    void pensionersOfTheCampus_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<QStringList>("esperados");
+        const QStringList todos{S("PENS CAMPUS LESTE"), S("PENS CAMPUS OESTE")};
+        QTest::newRow("A: every campus") << S("A") << todos;
+        for (const char *p : {"U", "C", "G", "D"})
+            QTest::newRow(p) << S(p) << QStringList{S("PENS CAMPUS LESTE")};
+    }
+    // A pensioner belongs to the campus of the pension's instituter: only profile "A" gets
+    // the letters (and the names) of another campus.
+    void pensionersOfTheCampus()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(QStringList, esperados);
+        if (rhtest::scalar(S("SELECT count(*) FROM RECH_PENSIONISTAS WHERE NUMMATRIC = 98101")).toInt() == 0) {
+            rhtest::exec(S("INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, SIGLA) VALUES (94, 'CAMPUS OESTE', 'OESTE')"));
+            rhtest::exec(S("INSERT INTO ZENT_USUARIOS (CODUSUARIO, NUMMATRIC, NOME, SEXO) VALUES "
+                           "(9704, 97004, 'DINO OESTE', 'M')"));
+            rhtest::exec(S("INSERT INTO ZENT_SERVIDORES (CODSERVIDOR, CATEGSERVIDOR, SITUACAO, CODUNIDADE) VALUES "
+                           "(9704, 'P', 'B', 94)"));
+            rhtest::exec(S("INSERT INTO RECH_PENSIONISTAS (NUMMATRIC, NOME, SEXO, DTNASC, CODUSUARIO) VALUES "
+                           "(98101, 'PENS CAMPUS LESTE', 'F', '1945-10-10', 9701), "
+                           "(98102, 'PENS CAMPUS OESTE', 'M', '1946-10-11', 9704)"));
+        }
+        sessao().Perfil = perfil;
+        sessao().CodUnidade = 93;
+        TFormRelRecadastramentoPension w;
+        const QStringList todos{S("PENS CAMPUS LESTE"), S("PENS CAMPUS OESTE")};
+        w.ckNascimentoNulo->setChecked(false);
+        w.Periodos->cbMesDe->setCurrentIndex(9);
+        w.Periodos->cbMesAte->setCurrentIndex(9);
+        w.Periodos->edDataDe->setText(S("01/10/2011"));
+        w.Periodos->edDataAte->setText(S("31/10/2011"));
+        w.btnImprimir->click();
+        QVERIFY2(dialogos->mensagens.isEmpty(), qPrintable(dialogos->ultimaMensagem()));
+        QCOMPARE(pessoas(ultimo(), todos), esperados);
+        // The name lists hold the same pensioners.
+        for (const QString &n : todos)
+            QCOMPARE(w.cbNome->findText(n) >= 0, esperados.contains(n));
+        QCOMPARE(w.cbNomeAte->findText(S("PENS CAMPUS OESTE")) >= 0, esperados.contains(S("PENS CAMPUS OESTE")));
+        // Chosen by name, another campus's pensioner still gives no letter.
+        w.pcNomes->setCurrentWidget(w.tsIndividual);
+        w.grNomes->setItem(0, 1, new QTableWidgetItem(S("PENS CAMPUS OESTE")));
+        w.btnImprimir->click();
+        QCOMPARE(pessoas(ultimo(), todos).size(), perfil == QLatin1String("A") ? 1 : 0);
+    }
+
+    void unsetSettings_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("retirees") << int(Tipo::Aposentados);
+        QTest::newRow("pensioners") << int(Tipo::Pensionistas);
+    }
+    // Without the letters' settings: the window says at opening which are unset and what
+    // the letter does instead; the letter has no gap where they would go.
+    void unsetSettings()
+    {
+        QFETCH(int, tipo);
+        const Tipo t = Tipo(tipo);
+        const bool ap = t == Tipo::Aposentados;
+        const QStringList chaves{S(ap ? RECAD_ENDERECO_APOSENTADOS : RECAD_ENDERECO_PENSIONISTAS),
+                                 S(ap ? RECAD_FAX_SITE_APOSENTADOS : RECAD_FAX_SITE_PENSIONISTAS),
+                                 S(ap ? RECAD_TELEFONES_APOSENTADOS : RECAD_TELEFONES_PENSIONISTAS), S(RECAD_SIGNATARIO)};
+        QHash<QString, QString> antes;
+        for (const QString &c : chaves) {
+            antes.insert(c, Settings::value(c.toLatin1().constData()));
+            Settings::setValue(c, QString());
+        }
+        std::unique_ptr<QWidget> w;
+        if (ap)
+            w = std::make_unique<TFormRelRecadastramento>();
+        else
+            w = std::make_unique<TFormRelRecadastramentoPension>();
+        w->show();
+        QCOMPARE(dialogos->textos(),
+                 QStringList{S("Há configurações da instalação não preenchidas:\n- %1: o cabeçalho sai sem a linha do "
+                               "endereço.\n- %2: o cabeçalho sai sem a linha do fax e do sítio.\n- %3: a carta sai "
+                               "sem os números de telefone.\n- %4: a carta sai com uma linha em branco para a "
+                               "assinatura.")
+                                 .arg(chaves[0], chaves[1], chaves[2], chaves[3])});
+        w->hide();
+        w->show();
+        QCOMPARE(dialogos->mensagens.size(), 1); // once per opening
+        const QString corpo = corpoCarta(t, {3, 3, S("01/03/2011"), S("31/03/2011")})->toPlainText();
+        QVERIFY2(corpo.contains(S("contactar a Diretoria de Desenvolvimento de Recursos Humanos.")), qPrintable(corpo));
+        QVERIFY(!corpo.contains(S("pelos números")));
+        QVERIFY(corpo.contains(S("Atenciosamente,\n") + QString(37, u'_') + S("\n")));
+        w.reset();
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+            Settings::setValue(it.key(), it.value());
     }
 
 private:

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextTable>
 
 using namespace rh::richtext;
 using namespace rhtest;
@@ -293,6 +295,168 @@ private Q_SLOTS:
         QTextDocument doc;
         QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
         QCOMPARE(textOf(doc), texto);
+    }
+
+    void bigTables_data()
+    {
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<int>("mesclada"); // row whose first two cells are merged; -1 none
+        QTest::addColumn<bool>("sombra");
+        // Rows are added to the table in batches: the row counts fall on, before and after
+        // the edges of those batches.
+        QTest::newRow("one row") << 1 << -1 << false;
+        QTest::newRow("five rows, a merge") << 5 << 3 << true;
+        QTest::newRow("1,025 rows") << 1025 << 1024 << false;
+        QTest::newRow("5,000 rows, shaded") << 5000 << 4999 << true;
+        QTest::newRow("20,000 rows") << 20000 << 7 << false;
+    }
+    // Tables of any length read whole: every row once, in order, the unused rows of the
+    // last batch gone, merges and shading in place, and the text after the table outside it.
+    void bigTables()
+    {
+        QFETCH(int, linhas);
+        QFETCH(int, mesclada);
+        QFETCH(bool, sombra);
+        QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}antes\\par\n";
+        for (int i = 0; i < linhas; ++i) {
+            rtf += "\\trowd";
+            if (i == mesclada)
+                rtf += "\\clmgf\\cellx1000\\clmrg\\cellx2000";
+            else
+                rtf += QByteArray(sombra ? "\\cellx1000\\clcbpat1\\cellx2000" : "\\cellx1000\\cellx2000");
+            rtf += "\\cellx3000\\pard\\intbl a" + QByteArray::number(i) + "\\cell b" + QByteArray::number(i);
+            rtf += "\\cell c" + QByteArray::number(i) + "\\cell\\row\n";
+        }
+        rtf += "\\pard depois\\par}";
+        QTextDocument doc;
+        const RtfReadResult r = readRtf(rtf, doc);
+        QCOMPARE(r.status, RtfReadResult::Status::Ok);
+        QTextTable *t = nullptr;
+        for (QTextFrame *f : doc.rootFrame()->childFrames())
+            if (auto *tt = qobject_cast<QTextTable *>(f))
+                t = tt;
+        QVERIFY(t);
+        QCOMPARE(t->rows(), linhas);
+        QCOMPARE(t->columns(), 3);
+        auto texto = [](const QTextTableCell &c) {
+            QTextCursor k = c.firstCursorPosition();
+            k.setPosition(c.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            return k.selectedText();
+        };
+        for (int i : {0, linhas / 2, linhas - 1}) {
+            if (i == mesclada) {
+                QCOMPARE(t->cellAt(i, 0).columnSpan(), 2);
+                QCOMPARE(texto(t->cellAt(i, 0)).replace(QChar::ParagraphSeparator, u' '), S("a%1 b%1").arg(i));
+            } else {
+                QCOMPARE(texto(t->cellAt(i, 0)), S("a%1").arg(i));
+                QCOMPARE(texto(t->cellAt(i, 1)), S("b%1").arg(i));
+                QCOMPARE(t->cellAt(i, 1).format().background().color() == QColor(255, 0, 0), sombra);
+            }
+            QCOMPARE(texto(t->cellAt(i, 2)), S("c%1").arg(i));
+        }
+        QCOMPARE(doc.begin().text(), S("antes"));
+        QCOMPARE(doc.lastBlock().text(), S("depois"));
+        QVERIFY(!t->cellAt(doc.lastBlock().position()).isValid());
+    }
+
+    void sizeLimits_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("limite");
+        QTest::addColumn<int>("blocosNoMaximo");
+        QByteArray pars = "{\\rtf1 ";
+        for (int i = 0; i < 1000; ++i)
+            pars += "p" + QByteArray::number(i) + "\\par ";
+        pars += "}";
+        QByteArray linhas = "{\\rtf1 ";
+        for (int i = 0; i < 1000; ++i)
+            linhas += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl x\\cell y\\cell\\row";
+        linhas += "}";
+        QByteArray longo = "{\\rtf1 " + QByteArray(5000, 'x') + "\\par fim}";
+        QTest::newRow("paragraphs") << pars << S("100 parágrafos") << 100;
+        QTest::newRow("table cells") << linhas << S("60 células de tabela") << 100;
+        QTest::newRow("characters") << longo << S("1.000 caracteres") << 1;
+    }
+    // A file beyond the limits is read only up to them, and says so; what was read is kept.
+    void sizeLimits()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, limite);
+        QFETCH(int, blocosNoMaximo);
+        RtfLimits l;
+        l.maxParagraphs = 100;
+        l.maxCells = 60;
+        l.maxCharacters = 1000;
+        QTextDocument doc;
+        const RtfReadResult r = readRtf(rtf, doc, l);
+        QCOMPARE(r.status, RtfReadResult::Status::Limited);
+        QVERIFY(r.usable());
+        QCOMPARE(r.message, S("O arquivo RTF é grande demais: passa de %1. Foi lido apenas o início, e o texto está "
+                              "incompleto.").arg(limite));
+        QVERIFY2(doc.blockCount() <= blocosNoMaximo + 2, qPrintable(QString::number(doc.blockCount())));
+        QVERIFY(doc.characterCount() <= 1000 + doc.blockCount() + 1);
+        QVERIFY(!doc.isEmpty());
+        // The same file within the default limits reads whole.
+        QTextDocument inteiro;
+        QCOMPARE(readRtf(rtf, inteiro).status, RtfReadResult::Status::Ok);
+        QVERIFY(inteiro.characterCount() > doc.characterCount());
+    }
+
+    void codePages_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("1250 central european") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'8a\\'b9\\'e8\\'f8}")
+                                              << S("Šąčř");
+        QTest::newRow("1251 cyrillic") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'e1\\'e2\\'b8}") << S("Абвё");
+        QTest::newRow("1253 greek") << QByteArray("{\\rtf1\\ansi\\ansicpg1253 \\'e1\\'e2\\'d9}") << S("αβΩ");
+        QTest::newRow("1254 turkish") << QByteArray("{\\rtf1\\ansi\\ansicpg1254 \\'f0\\'fd\\'de}") << S("ğıŞ");
+        QTest::newRow("1255 hebrew") << QByteArray("{\\rtf1\\ansi\\ansicpg1255 \\'e0\\'e1}") << S("אב");
+        QTest::newRow("1256 arabic") << QByteArray("{\\rtf1\\ansi\\ansicpg1256 \\'c7\\'e1}") << S("ال");
+        QTest::newRow("1257 baltic") << QByteArray("{\\rtf1\\ansi\\ansicpg1257 \\'e0\\'f0}") << S("ąš");
+        QTest::newRow("1258 vietnamese") << QByteArray("{\\rtf1\\ansi\\ansicpg1258 \\'d0\\'f0}") << S("Đđ");
+        QTest::newRow("437 by number") << QByteArray("{\\rtf1\\ansi\\ansicpg437 \\'87\\'a4}") << S("çñ");
+        QTest::newRow("850 by number") << QByteArray("{\\rtf1\\ansi\\ansicpg850 \\'c6\\'87}") << S("ãç");
+        // An ANSI font (charset 0) reads in the document's code page; a font naming its
+        // own charset reads in that one.
+        QTest::newRow("ansi font in a cyrillic file")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset238 Arial CE;}}"
+                          "\\f0\\'c0\\f1\\'8a}")
+            << S("АŠ");
+        QTest::newRow("1252 still") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'80\\'e3}") << S("€ã");
+    }
+    void codePages()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, texto);
+        QTextDocument doc;
+        QCOMPARE(readRtf(rtf, doc).status, RtfReadResult::Status::Ok);
+        QCOMPARE(textOf(doc), texto);
+    }
+
+    void picturesAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<bool>("imagens");
+        QTest::newRow("word picture") << QByteArray("{\\rtf1 a{\\*\\shppict{\\pict\\pngblip 89504e47}}"
+                                                    "{\\nonshppict{\\pict\\wmetafile8 0100}}b}")
+                                      << true;
+        QTest::newRow("wordpad picture") << QByteArray("{\\rtf1 a{\\pict\\jpegblip ffd8}b}") << true;
+        QTest::newRow("object") << QByteArray("{\\rtf1 a{\\object\\objemb{\\*\\objdata 01}}b}") << true;
+        QTest::newRow("none") << QByteArray("{\\rtf1 a{\\*\\generator x;}b}") << false;
+    }
+    // Pictures are not kept, and the reader says so (once).
+    void picturesAreReported()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(bool, imagens);
+        QTextDocument doc;
+        const RtfReadResult r = readRtf(rtf, doc);
+        QCOMPARE(r.status, RtfReadResult::Status::Ok);
+        QCOMPARE(textOf(doc), S("ab"));
+        QCOMPARE(r.pictures, imagens);
+        QCOMPARE(r.warnings, imagens ? QStringList{S("O arquivo contém imagens, que não são mantidas no texto.")}
+                                     : QStringList());
     }
 
     // A long document reads in linear time: ten thousand paragraphs with formatting.

@@ -60,13 +60,18 @@ lxw_datetime lxwOf(const QDateTime &d)
     return r;
 }
 
-// Width a text takes, in the spreadsheet's character units: its longest line.
+// Width a text takes, in the spreadsheet's character units (the width of a digit):
+// its longest line, capitals and wide letters counted wider.
 double widthOf(const QString &text)
 {
-    qsizetype longest = 0;
-    for (const QStringView line : QStringView(text).split(u'\n'))
-        longest = std::max(longest, line.size());
-    return double(longest);
+    double longest = 0;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        double w = 0;
+        for (QChar ch : line)
+            w += ch == u'M' || ch == u'W' ? 1.4 : ch.isUpper() ? 1.2 : ch == u' ' || ch == u'.' || ch == u',' ? 0.6 : 1.0;
+        longest = std::max(longest, w);
+    }
+    return longest;
 }
 
 } // namespace
@@ -114,14 +119,29 @@ void XlsxWriter::begin(const QList<Column> &columns)
         // The filter button takes about two characters of the header cell.
         m_widths[c] = std::max(m_widths[c], widthOf(title) + 3);
     }
-    // The header stays in sight.
+    // The header stays in sight, and heads every printed page; a printout is one page wide.
     worksheet_freeze_panes(m_sheet, 1, 0);
+    worksheet_repeat_rows(m_sheet, 0, 0);
+    worksheet_fit_to_pages(m_sheet, 1, 0);
+    if (columns.size() > 6)
+        worksheet_set_landscape(m_sheet);
     m_row = 1;
 }
 
 void XlsxWriter::measure(int col, const QString &text)
 {
     m_widths[col] = std::max(m_widths[col], widthOf(text) + 1);
+}
+
+lxw_format *XlsxWriter::formatoNumero(int casas)
+{
+    lxw_format *&f = m_numbers[casas];
+    if (!f) {
+        f = workbook_add_format(m_book);
+        const QByteArray codigo = "#,##0." + QByteArray(casas, '0');
+        format_set_num_format(f, codigo.constData());
+    }
+    return f;
 }
 
 void XlsxWriter::writeText(int col, const QString &text, lxw_format *format)
@@ -144,11 +164,16 @@ void XlsxWriter::row(const QVariantList &values)
             // exact decimal, read from its text (a double value stays as it is).
             bool ok = v.typeId() == QMetaType::Double;
             double d = ok ? v.toDouble() : 0;
+            int casas = 0;
             if (!ok)
-                if (const std::optional<Decimal> dec = decimalOf(v))
+                if (const std::optional<Decimal> dec = decimalOf(v)) {
                     d = dec->texto().toDouble(&ok);
+                    casas = std::clamp(dec->escala(), 0, 6);
+                }
             if (ok) {
-                worksheet_write_number(m_sheet, m_row, lxw_col_t(c), d, nullptr);
+                // An amount shows its places ("5.000,50", not 5000.5), grouped.
+                worksheet_write_number(m_sheet, m_row, lxw_col_t(c), d,
+                                       t == ColumnType::Number && casas > 0 ? formatoNumero(casas) : nullptr);
                 measure(c, displayText(v, t));
                 continue;
             }

@@ -33,6 +33,7 @@ public:
 private:
     void writeText(int col, const QString &text, lxw_format *format);
     void measure(int col, const QString &text);
+    lxw_format *formatoNumero(int casas);
 
     ExportOptions m_options;
     QString m_path;
@@ -45,6 +46,7 @@ private:
     lxw_format *m_date = nullptr;
     lxw_format *m_dateTime = nullptr;
     lxw_format *m_text = nullptr;
+    lxw_format *m_numbers[7] = {};
     quint32 m_row = 0;
 };
 

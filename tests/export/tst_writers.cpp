@@ -284,7 +284,8 @@ private Q_SLOTS:
         QVERIFY2(docx.contains(S(">") + text + S("<")), qPrintable(docx.right(400)));
         const QString sheet = QString::fromUtf8(readZipEntry(writeFile(Target::Xlsx, o, {{value}}, cols), S("xl/worksheets/sheet1.xml")));
         if (cell.startsWith(S("n:")))
-            QVERIFY2(sheet.contains(S("<c r=\"A2\"><v>") + cell.mid(2) + S("</v></c>")), qPrintable(sheet));
+            QVERIFY2(QRegularExpression(S("<c r=\"A2\"( s=\"\\d+\")?><v>") + QRegularExpression::escape(cell.mid(2))
+                                        + S("</v></c>")).match(sheet).hasMatch(), qPrintable(sheet));
         else
             QVERIFY2(QRegularExpression(S("<c r=\"A2\"[^>]* t=\"(s|inlineStr)\"")).match(sheet).hasMatch(), qPrintable(sheet));
     }

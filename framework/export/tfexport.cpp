@@ -56,7 +56,7 @@ QList<Column> colunasDe(const QList<Field> &escolhidos, Target destino)
             // A date-time field shown with its time keeps it; the others are dates.
             tipo = f.displayFormat.contains(QLatin1Char('h'), Qt::CaseInsensitive) ? ColumnType::DateTime
                                                                                      : ColumnType::Date;
-        colunas.append({f.name, f.title.isEmpty() ? tituloDoCampo(f.name) : f.title, tipo});
+        colunas.append({f.name, tituloDoCampo(f), tipo});
     }
     return colunas;
 }
@@ -312,8 +312,7 @@ QList<Field> TfExport::campos() const
 {
     QList<Field> r = Dados ? Dados->fields() : m_campos;
     for (Field &f : r)
-        if (f.title.isEmpty())
-            f.title = tituloDoCampo(f.name);
+        f.title = tituloDoCampo(f);
     return r;
 }
 

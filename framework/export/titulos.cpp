@@ -106,4 +106,11 @@ QString tituloDoCampo(const QString &nome)
     return palavras.isEmpty() ? nome : palavras.join(QLatin1Char(' '));
 }
 
+QString tituloDoCampo(const Field &f)
+{
+    if (f.title.isEmpty() || f.title.compare(f.name, Qt::CaseInsensitive) == 0)
+        return tituloDoCampo(f.name);
+    return f.title;
+}
+
 } // namespace rh

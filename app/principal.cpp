@@ -8,7 +8,9 @@
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QShortcutEvent>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -158,11 +160,35 @@ bool teclaDoCampo(const QWidget *foco)
     return false;
 }
 
+QAbstractButton *TForm_Principal::botaoDoDocumento(const QKeySequence &tecla) const
+{
+    const QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (!sub || !sub->widget())
+        return nullptr;
+    for (QAbstractButton *b : sub->widget()->findChildren<QAbstractButton *>()) {
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == tecla)
+            return b;
+    }
+    return nullptr;
+}
+
 bool TForm_Principal::eventFilter(QObject *o, QEvent *e)
 {
     // Ctrl+X is Cut in a field: the field keeps the key (a read-only one does nothing
     // with it) instead of the menu's "&Fechar" ending the program. Elsewhere it is
     // "&Fechar", which goes through closeEvent like the close box.
+    // Alt+letter claimed both by the active document window's button and by the menu
+    // bar ("&Cancelar" and "&Cadastros"): the document the user works in wins; the
+    // menu stays reachable by Alt and the arrows, or F10.
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(e)->isAmbiguous()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && w->window() == this) {
+            if (QAbstractButton *b = botaoDoDocumento(static_cast<QShortcutEvent *>(e)->key())) {
+                b->animateClick();
+                return true;
+            }
+        }
+    }
     if (e->type() == QEvent::ShortcutOverride) {
         auto *k = static_cast<QKeyEvent *>(e);
         auto *w = qobject_cast<QWidget *>(o);

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <memory>
 
+class QAbstractButton;
+class QKeySequence;
 class QLabel;
 class QMdiArea;
 
@@ -45,6 +47,8 @@ protected:
 
 private:
     void mostraUnidade();
+    // The enabled button of the active document window whose letter is `tecla`.
+    QAbstractButton *botaoDoDocumento(const QKeySequence &tecla) const;
     void abreEntrada(const QString &janela, bool abreJanela);
 
     QMdiArea *m_mdi = nullptr;

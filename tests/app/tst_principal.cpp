@@ -404,6 +404,37 @@ private Q_SLOTS:
             rhtest::exec(QStringLiteral("DELETE FROM ZENT_AUDITUSOS"));
     }
 
+    // A letter both the menu bar and the active document's button use: the button.
+    void documentButtonWinsItsLetterOverTheMenu()
+    {
+        TForm_Principal p;
+        p.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        auto *doc = new QWidget;
+        auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), doc);
+        auto *campo = new QLineEdit(doc);
+        auto *l = new QVBoxLayout(doc);
+        l->addWidget(campo);
+        l->addWidget(cancelar);
+        int cliques = 0;
+        connect(cancelar, &QPushButton::clicked, &p, [&] { ++cliques; });
+        p.mdiArea()->addSubWindow(doc)->show();
+        p.activateWindow();
+        campo->setFocus();
+        QTRY_VERIFY(campo->hasFocus());
+        QTest::keyClick(campo, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(cliques, 1);
+        QTest::keyClick(campo, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(cliques, 2);
+        // No document window: the menu keeps its letter.
+        p.mdiArea()->closeAllSubWindows();
+        QTest::keyClick(&p, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(p.menuBar()->activeAction() != nullptr);
+        QCOMPARE(p.menuBar()->activeAction()->text(), QStringLiteral("&Cadastros       "));
+        QCOMPARE(cliques, 2);
+        p.menuBar()->activeAction()->menu()->close();
+    }
+
     void staysMaximised()
     {
         TForm_Principal p;

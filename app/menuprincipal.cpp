@@ -134,7 +134,8 @@ MenuPrincipal::MenuPrincipal(QMenuBar *barra, const QList<QPixmap> &imagens) : m
     QMenu *mx = menu(barra, aux, -1);
     item(mx, aux, s("Geral Lista p/ Ponto"), s("TFormListaPonto"), M::AbreJanela);
 
-    menu(barra, s("&Ajuda      "), 30);
+    // "A" is taken by "&Atualizações      ".
+    menu(barra, s("Aj&uda      "), 30);
 
     // Enabled state follows the registry each time a menu opens.
     for (QMenu *m : barra->findChildren<QMenu *>())

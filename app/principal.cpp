@@ -8,8 +8,17 @@
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QShortcutEvent>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QDate>
 #include <QLabel>
 #include <QMdiArea>
@@ -118,6 +127,8 @@ TForm_Principal::TForm_Principal(QWidget *parent) : QMainWindow(parent)
         conecta(e.acao, &QAction::triggered, this, [this, janela, abreJanela](auto &&...) { abreEntrada(janela, abreJanela); });
     }
     conecta(m_menu->acaoFechar(), &QAction::triggered, this, [this](auto &&...) { close(); });
+    // Sees Ctrl+X before the menu's shortcut does (teclaDoCampo).
+    qApp->installEventFilter(this);
     conecta(m_menu->acaoMudarCampus(), &QAction::triggered, this, [this](auto &&...) { MudarCampusClick(); });
 
     const int larguras[] = {300, 200, 50};
@@ -135,6 +146,59 @@ TForm_Principal::TForm_Principal(QWidget *parent) : QMainWindow(parent)
 }
 
 TForm_Principal::~TForm_Principal() = default;
+
+bool teclaDoCampo(const QWidget *foco)
+{
+    for (const QWidget *w = foco; w; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+            || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+            || qobject_cast<const QComboBox *>(w))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+QAbstractButton *TForm_Principal::botaoDoDocumento(const QKeySequence &tecla) const
+{
+    const QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (!sub || !sub->widget())
+        return nullptr;
+    for (QAbstractButton *b : sub->widget()->findChildren<QAbstractButton *>()) {
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == tecla)
+            return b;
+    }
+    return nullptr;
+}
+
+bool TForm_Principal::eventFilter(QObject *o, QEvent *e)
+{
+    // Ctrl+X is Cut in a field: the field keeps the key (a read-only one does nothing
+    // with it) instead of the menu's "&Fechar" ending the program. Elsewhere it is
+    // "&Fechar", which goes through closeEvent like the close box.
+    // Alt+letter claimed both by the active document window's button and by the menu
+    // bar ("&Cancelar" and "&Cadastros"): the document the user works in wins; the
+    // menu stays reachable by Alt and the arrows, or F10.
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(e)->isAmbiguous()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && w->window() == this) {
+            if (QAbstractButton *b = botaoDoDocumento(static_cast<QShortcutEvent *>(e)->key())) {
+                b->animateClick();
+                return true;
+            }
+        }
+    }
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && w->window() == this && k->matches(QKeySequence::Cut) && teclaDoCampo(w)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
+}
 
 bool TForm_Principal::event(QEvent *e)
 {

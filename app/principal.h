@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <memory>
 
+class QAbstractButton;
+class QKeySequence;
 class QLabel;
 class QMdiArea;
 
@@ -38,12 +40,15 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void mostraUnidade();
+    // The enabled button of the active document window whose letter is `tecla`.
+    QAbstractButton *botaoDoDocumento(const QKeySequence &tecla) const;
     void abreEntrada(const QString &janela, bool abreJanela);
 
     QMdiArea *m_mdi = nullptr;
@@ -54,6 +59,11 @@ private:
     std::unique_ptr<MenuPrincipal> m_menu;
     bool m_finalizado = false;
 };
+
+// Whether Ctrl+X belongs to a widget with the focus rather than to the menu's
+// "&Fechar": every text field (read-only ones too, where it cuts nothing) and
+// every drop-down.
+bool teclaDoCampo(const QWidget *foco);
 
 // Cuts an image strip into its 16-pixel images.
 QList<QPixmap> carregaFaixa(const QString &recurso);

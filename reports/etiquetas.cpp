@@ -120,15 +120,46 @@ Report relatorioEndereco(FormatoEndereco f)
     const Font arial = fonte("Arial", 9);
     const double h = 4.0;
     const double direita = folhaF.larguraColuna - 1;
-    auto campo = [&](double x, double topo, double ate, const char *nome) {
+    auto campo = [&](double x, double topo, double ate, const char *nome) -> Element & {
         r.detail.add(Element::data({x, topo, ate - x, h}, QString::fromLatin1(nome)).withFont(arial)).shrinkToFit(6);
+        return r.detail.elements.back();
+    };
+    // An address that does not fit its line at the usual size takes the neighbourhood's
+    // line too: the address and the neighbourhood wrap over both lines, in a smaller
+    // type only when two lines at the usual size are not enough. Nothing is cut.
+    const double larguraTexto = direita - l.texto;
+    auto longo = [arial, larguraTexto](const RowContext &ctx) {
+        return report::textWidthMm(ctx.text(QStringLiteral("ENDERECO")), arial) > larguraTexto + 1e-6;
     };
     campo(l.texto, l.topo[0], direita, "NOME");
-    campo(l.texto, l.topo[1], direita, "ENDERECO");
-    campo(l.texto, l.topo[2], direita, "BAIRRO");
+    campo(l.texto, l.topo[1], direita, "ENDERECO").visibleWhen([longo](const RowContext &c) { return !longo(c); });
+    campo(l.texto, l.topo[2], direita, "BAIRRO").visibleWhen([longo](const RowContext &c) { return !longo(c); });
+    const QRectF area(l.texto, l.topo[1], larguraTexto, l.topo[3] - l.topo[1] - 0.3);
+    r.detail.add(Element::memoText(area, {})
+                     .withFont(arial)
+                     .computed([](const RowContext &c) {
+                         const QString endereco = c.text(QStringLiteral("ENDERECO")).trimmed();
+                         const QString bairro = c.text(QStringLiteral("BAIRRO")).trimmed();
+                         return bairro.isEmpty() ? endereco : endereco + QStringLiteral(" - ") + bairro;
+                     })
+                     .visibleWhen(longo));
+    r.detail.elements.back().wordWrap = true;
+    r.detail.elements.back().grows = false;
+    const size_t longoIdx = r.detail.elements.size() - 1;
     campo(l.texto, l.topo[3], l.estado - 1, "CIDADE");
     campo(l.estado, l.topo[3], l.cep - 0.5, "ESTADO");
     campo(l.cep, l.topo[3], direita, "CEP");
+    r.detail.beforePrint = [longoIdx, longo](const RowContext &ctx, std::vector<Element> &elementos) {
+        if (longoIdx >= elementos.size() || !longo(ctx))
+            return;
+        Element &e = elementos[longoIdx];
+        const QString texto = e.textFn ? e.textFn(ctx) : e.text;
+        // The largest type whose lines fit the area, down to 5 points.
+        while (e.font.pointSize > 5
+               && report::wrapText(texto, e.font, e.rect.width()).size() * report::lineHeightMm(e.font)
+                      > e.rect.height() + 1e-6)
+            e.font.pointSize -= 0.5;
+    };
     return r;
 }
 

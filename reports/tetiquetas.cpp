@@ -48,8 +48,11 @@ TFormEtqNomeServidores::TFormEtqNomeServidores(QWidget *parent) : TMasterRelator
     setWindowTitle(S("ETIQUETAS COM NOME DOS SERVIDORES"));
     Query.setSql(SQL_NOMES);
     Query.defineField(S("NOME"), S("Nome"));
-    escondeRotulo(this, cbNomeDe);
+    // The order is the base's by name: its choice goes, with its caption.
+    escondeRotulo(this, cbOrdem);
     cbOrdem->hide();
+    // Pensioners' names print on labels as well as servants'.
+    OferecePensionistas = true;
     ppReport = [] { return etiquetas::relatorioNomes(); };
     // Its rows are read only by the labels: streamed.
     setLinhasEmFluxo(true);
@@ -64,6 +67,7 @@ TFormEtiquetaPasta::TFormEtiquetaPasta(QWidget *parent) : TMasterRelatorio(paren
     Query.defineField(S("NOME"), S("Nome"));
     escondeRotulo(this, cbOrdem);
     cbOrdem->hide();
+    OferecePensionistas = true;
     ppReport = [] { return etiquetas::relatorioPastas(); };
     // Its rows are read only by the labels: streamed.
     setLinhasEmFluxo(true);
@@ -85,6 +89,8 @@ TFormEtqMalaDireta::TFormEtqMalaDireta(QWidget *parent) : TMasterRelatorio(paren
     // Its rows are read only by the labels: streamed.
     setLinhasEmFluxo(true);
     Query.defineField(S("CEP"), S("CEP"));
+    // Letters go to pensioners too; the month of birth applies to them as well.
+    OferecePensionistas = true;
 
     auto *h = new QHBoxLayout(extras());
     h->setContentsMargins(0, 0, 0, 0);
@@ -140,6 +146,9 @@ QString TFormEtqMalaDireta::condicaoMes() const
 void TFormEtqMalaDireta::BtnImprimirClick(bool exportar)
 {
     Where = condicaoMes();
+    // The base leaves Where out for pensioners: their statement carries the months.
+    SqlPensionistas = S("SELECT NUMMATRIC, NOME, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP, SEXO, CODUSUARIO FROM ")
+                      + relatorio::fontePensionistas() + S(" where 0 = 0") + Where;
     const etiquetas::FormatoEndereco f = formatoEscolhido();
     ppReport = [f] { return etiquetas::relatorioEndereco(f); };
     TMasterRelatorio::BtnImprimirClick(exportar);

@@ -14,20 +14,29 @@ namespace rh {
 
 namespace {
 QString s(const char *t) { return QString::fromUtf8(t); }
+
+// The columns of the lists (the export offers them all).
+QString colunas()
+{
+    return s("NUMMATRIC, NOME, AGENCIA, BAIRRO, BANCO, CARGAHORARIA, CATEGORIASERVIDOR, CATEG, CEP, CELULAR, "
+          "CIDADE, CIDADENASC, CONTA, CONJUGE, CPF, DESCRCARGO, DTNASC, DTEMISSAO, DTADMISSAO, DTADM_SERVPUBL_FED, "
+          "DATACASAMENTO, ENDERECO, EMAIL, EMAIL_ALTERNATIVO, ESCOLARIDADE, ESTADONASC, ESTADO, ESTADOCIVIL, "
+          "FONERES, IDADE, IDENTIDADE, ORGAOEMISSOR, NACIONALIDADE, NOMEPAIS, NOMESETOR, MAE, PAI, PISPASEP, "
+          "CERTMILITAR, TITELEITOR, DTEMISTITELEITORAL, ZONAELEITORAL, SECAOELEITORAL, DEDICEXCLUSIVA, SEXO, "
+          "SITUACAO, SITUACAOSERVIDOR, TIPOSANGUINEO, UNIDADE, CLASSE, PADRAO, NIVEL ");
+}
 } // namespace
 
 TFormRelCadServidores::TFormRelCadServidores(QWidget *parent) : TMasterRelatorio(parent)
 {
     setObjectName(s("TFormRelCadServidores"));
     setWindowTitle(s("RELAÇÃO DE SERVIDORES"));
-    Query.setSql(
-        s("SELECT NUMMATRIC, NOME, AGENCIA, BAIRRO, BANCO, CARGAHORARIA, CATEGORIASERVIDOR, CATEG, CEP, CELULAR, "
-          "CIDADE, CIDADENASC, CONTA, CONJUGE, CPF, DESCRCARGO, DTNASC, DTEMISSAO, DTADMISSAO, DTADM_SERVPUBL_FED, "
-          "DATACASAMENTO, ENDERECO, EMAIL, EMAIL_ALTERNATIVO, ESCOLARIDADE, ESTADONASC, ESTADO, ESTADOCIVIL, "
-          "FONERES, IDADE, IDENTIDADE, ORGAOEMISSOR, NACIONALIDADE, NOMEPAIS, NOMESETOR, MAE, PAI, PISPASEP, "
-          "CERTMILITAR, TITELEITOR, DTEMISTITELEITORAL, ZONAELEITORAL, SECAOELEITORAL, DEDICEXCLUSIVA, SEXO, "
-          "SITUACAO, SITUACAOSERVIDOR, TIPOSANGUINEO, UNIDADE, CLASSE, PADRAO, NIVEL "
-          "FROM ZENT_VW_SERVIDORES where 0=0"));
+    Query.setSql(s("SELECT ") + colunas() + s(" FROM ZENT_VW_SERVIDORES where 0=0"));
+    // Pensioners in the same lists, by the campus of their pension's instituter (what
+    // they have no value for prints blank).
+    OferecePensionistas = true;
+    SqlPensionistas = s("SELECT ") + colunas() + s(", CODUSUARIO FROM ") + relatorio::fontePensionistas() +
+                      s(" where 0 = 0");
     Query.defineField(s("NUMMATRIC"), s("Matrícula"));
     Query.defineField(s("NOME"), s("Nome"));
     setLinhasEmFluxo(true);

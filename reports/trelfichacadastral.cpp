@@ -1,6 +1,6 @@
 #include "reports/trelfichacadastral.h"
 
-#include "data/relatorios/fichacadastral.h"
+#include "reports/fichacadastral.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "platform/dialogs/dialogos.h"

@@ -2,6 +2,7 @@
 // "IMPRIME A FICHA CADASTRAL DO PENSIONISTA": the record sheet of one pensioner
 // (by registration number) or of a range of names, or a blank sheet.
 #include "platform/report/report.h"
+#include "reports/fichacadastral.h" // layoutFichaPensionista
 
 #include <QDialog>
 
@@ -11,10 +12,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace rh {
-
-// The pensioner's record sheet: A4 landscape, one sheet per row; with no row,
-// one empty sheet to be filled in by hand.
-report::Report layoutFichaPensionista();
 
 class TFormRelFichaCadastralPension : public QDialog
 {

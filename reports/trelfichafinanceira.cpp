@@ -16,6 +16,11 @@ TFormRelFichaFinanceira::TFormRelFichaFinanceira(QWidget *parent)
     setWindowTitle(QStringLiteral("Ficha Financeira"));
     Query.setSql(QStringLiteral("SELECT NOME, NUMMATRIC, DTADMISSAO, FONERES, CARGAHORARIA, CATEGORIASERVIDOR "
                                 "FROM ZENT_VW_SERVIDORES where 0=0"));
+    // Pensioners are paid too: their sheet, with the servant's data they lack left blank.
+    OferecePensionistas = true;
+    SqlPensionistas = QStringLiteral("SELECT NOME, NUMMATRIC, DTADMISSAO, FONERES, CARGAHORARIA, CATEGORIASERVIDOR, "
+                                     "CODUSUARIO FROM ") +
+                      relatorio::fontePensionistas() + QStringLiteral(" where 0 = 0");
     Query.defineField(QStringLiteral("NOME"), QStringLiteral("Nome"));
     Query.defineField(QStringLiteral("NUMMATRIC"), QStringLiteral("Matrícula"));
     Query.defineField(QStringLiteral("DTADMISSAO"), QStringLiteral("Dt.Admissão"));

@@ -12,6 +12,10 @@ TFormRelIdadeServidor::TFormRelIdadeServidor(QWidget *parent) : TMasterRelatorio
     setWindowTitle(QStringLiteral("Relação dos Servidores por Idade"));
     Query.setSql(QStringLiteral(
         "SELECT NUMMATRIC, NOME, DTNASC, IDADE, SITUACAOSERVIDOR FROM ZENT_VW_SERVIDORES where 0=0"));
+    // Pensioners by age: the same columns from the pensioners.
+    OferecePensionistas = true;
+    SqlPensionistas = QStringLiteral("SELECT NUMMATRIC, NOME, DTNASC, IDADE, SITUACAOSERVIDOR, CODUSUARIO FROM ") +
+                      relatorio::fontePensionistas() + QStringLiteral(" where 0 = 0");
     Query.defineField(QStringLiteral("NUMMATRIC"), QStringLiteral("Matrícula"));
     Query.defineField(QStringLiteral("NOME"), QStringLiteral("Nome"));
     Query.defineField(QStringLiteral("DTNASC"), QStringLiteral("Dt.Nasc."));

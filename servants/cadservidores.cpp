@@ -5,7 +5,7 @@
 
 #include "data/conexao.h"
 #include "data/dberro.h"
-#include "data/relatorios/fichacadastral.h"
+#include "reports/fichacadastral.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "data/util.h"

@@ -62,6 +62,9 @@ void TForm_CadServidores::criaControles()
     QStyle *st = style();
     auto acao = [this, st](const QString &texto, const QString &dica, QStyle::StandardPixmap icone) {
         auto *a = new QAction(st->standardIcon(icone), texto, this);
+        // A tool button shows its action's icon text: given with its "&", the button
+        // underlines the letter and Alt+letter presses it.
+        a->setIconText(texto);
         a->setToolTip(dica);
         a->setStatusTip(dica);
         tbBotoes->addAction(a);

@@ -53,7 +53,20 @@ QString cabecalhoUnidade(const QString &coluna)
         TDM::instancia().abreUnidadeSEDE(sessao().CodUnidade);
     if (sede.isEmpty() || !sede.hasField(coluna))
         return {};
-    return sede.value(coluna).toString();
+    const QString valor = sede.value(coluna).toString();
+    if (coluna.compare(QLatin1String("FAX_URL"), Qt::CaseInsensitive) == 0 && sede.hasField(QStringLiteral("ENDERECO"))) {
+        // "Fax: <fax> <site>": the address line above it already ends with the fax,
+        // so this line adds the site only (the fax was printed twice).
+        const QString prefixo = QStringLiteral("Fax: ");
+        const qsizetype espaco = valor.lastIndexOf(QLatin1Char(' '));
+        if (valor.startsWith(prefixo) && espaco >= prefixo.size() - 1) {
+            const QString fax = valor.mid(prefixo.size(), espaco - prefixo.size()).trimmed();
+            const QString endereco = sede.value(QStringLiteral("ENDERECO")).toString();
+            if (fax.isEmpty() || endereco.contains(prefixo + fax))
+                return valor.mid(espaco + 1).trimmed();
+        }
+    }
+    return valor;
 }
 
 Element dadoUnidade(const QRectF &rectMm, const QString &coluna)

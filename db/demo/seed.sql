@@ -287,7 +287,10 @@ INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, SIGLA, NOMERESUMIDO, NOMEMINISTERIO
                            BAIRRO, CEP, CIDADE, ESTADO, TELEFONE, FAX, URL, EMAIL_SERVIDOR_SMTP,
                            EMAIL_PORTA_SMTP, EMAIL_TIPO_AUTENTICACAO, EMAIL_DOMINIO,
                            COD_INSTITUICAO_QACADEMICO, COD_DEPARTAMENTO_QACADEMICO)
-SELECT c.cod, 'INSTITUTO VARCENA - CAMPUS ' || c.cidade, c.sigla, 'IV ' || c.sigla,
+SELECT c.cod,
+       -- the rectorate is no campus: its heading names it as what it is
+       CASE WHEN c.cod = 8 THEN 'INSTITUTO VARCENA - REITORIA' ELSE 'INSTITUTO VARCENA - CAMPUS ' || c.cidade END,
+       c.sigla, 'IV ' || c.sigla,
        'MINISTÉRIO DA EDUCAÇÃO', 'SECRETARIA DE EDUCAÇÃO PROFISSIONAL E TECNOLÓGICA',
        c.endereco, c.bairro, c.cep, c.cidade, 'PR', c.fone, c.fax, 'www.varcena.edu.br',
        CASE WHEN c.cod = 8 THEN 'localhost' END, CASE WHEN c.cod = 8 THEN '25' END,

@@ -1,10 +1,12 @@
 #include "framework/export/tfexport.h"
+#include "framework/export/titulos.h"
 #include "platform/settings/settings.h"
 #include <QStandardPaths>
 
 #include "data/dataset.h"
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
+#include "platform/export/docxwriter.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -39,7 +41,8 @@ QPointer<TfExport> g_export;
 
 namespace {
 
-// Numbers stay numbers in a workbook; everything else goes out as shown on screen.
+// Numbers stay numbers and dates dates in a workbook; everything else goes out as
+// shown on screen.
 QList<Column> colunasDe(const QList<Field> &escolhidos, Target destino)
 {
     QList<Column> colunas;
@@ -49,7 +52,11 @@ QList<Column> colunasDe(const QList<Field> &escolhidos, Target destino)
             tipo = (f.type == QMetaType::Double || f.type == QMetaType::Float || !f.displayFormat.isEmpty())
                        ? ColumnType::Number
                        : ColumnType::Integer;
-        colunas.append({f.name, f.title.isEmpty() ? f.name : f.title, tipo});
+        else if (destino == Target::Xlsx && f.isDate())
+            // A date-time field shown with its time keeps it; the others are dates.
+            tipo = f.displayFormat.contains(QLatin1Char('h'), Qt::CaseInsensitive) ? ColumnType::DateTime
+                                                                                     : ColumnType::Date;
+        colunas.append({f.name, tituloDoCampo(f), tipo});
     }
     return colunas;
 }
@@ -124,11 +131,9 @@ QString exportaLinhas(const QList<Field> &campos, const QList<int> &posicoes, re
                 progresso(++n);
         }
     } catch (...) {
-        // The rows stopped half-way (the server refused, the session was lost): a
-        // file holding part of them must not pass for the list.
-        const QString arquivo = saida.escritor->filePath();
+        // The rows stopped half-way (the server refused, the session was lost): the
+        // part written is thrown away and the destination keeps what it held.
         saida.escritor.reset();
-        QFile::remove(arquivo);
         throw;
     }
     saida.escritor->end();
@@ -305,18 +310,20 @@ int TfExport::roda(TfExport &d, QWidget *pai, const QString &titulo)
 
 QList<Field> TfExport::campos() const
 {
-    return Dados ? Dados->fields() : m_campos;
+    QList<Field> r = Dados ? Dados->fields() : m_campos;
+    for (Field &f : r)
+        f.title = tituloDoCampo(f);
+    return r;
 }
 
-QString TfExport::nomeComPasta(const QString &texto, const QString &pasta, const QString &componente)
+QString TfExport::nomeProposto(const QString &titulo, const QString &nomeDados)
 {
-    if (texto.isEmpty())
-        return QDir(pasta).filePath(componente);
-    // A name kept from an earlier use already holds its folder: prefixing it again
-    // would double the folder.
-    if (texto.contains(QLatin1Char('/')) || texto.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(texto))
-        return texto;
-    return QDir(pasta).filePath(texto);
+    QString componente = nomeDeArquivo(titulo);
+    if (componente.isEmpty())
+        componente = !nomeDados.isEmpty() ? nomeDeArquivo(nomeDados) : QString();
+    if (componente.isEmpty())
+        componente = QStringLiteral("Dados");
+    return QDir(pastaExportacao()).filePath(componente);
 }
 
 QString TfExport::pastaExportacao()
@@ -399,11 +406,10 @@ void TfExport::ativacao()
     lbCampos->clear();
     lbExportar->clear();
     // 3
-    // The list's title names the file; the data set's name only when there is none.
-    QString componente = nomeDeArquivo(m_titulo);
-    if (componente.isEmpty())
-        componente = !m_nome.isEmpty() ? m_nome : QStringLiteral("Dados");
-    edNome->setText(nomeComPasta(edNome->text(), pastaExportacao(), componente));
+    // Every list proposes a file of its own in the export folder, named by its title
+    // (the data set's name only when there is none): a name left from another list's
+    // export would have this one written over that list's file.
+    edNome->setText(nomeProposto(m_titulo, m_nome));
     // 4
     {
         const QList<Field> campos = this->campos();
@@ -497,7 +503,21 @@ void TfExport::BtnOKClick()
     opcoes.separator = edSeparador->text();
     // The Word table is headed by the list's title, not by a path.
     opcoes.title = m_titulo.isEmpty() ? QFileInfo(edNome->text()).fileName() : m_titulo;
-    opcoes.appendToLast = !chkNovaPasta->isChecked();
+    opcoes.appendToLast = alvo == Target::Docx && !chkNovaPasta->isChecked();
+    // A file already there is replaced only when the user says so (a table added to
+    // the document of the last export is no replacement).
+    const QString destinoFinal = exporting::destinationPath(alvo, opcoes);
+    const bool acrescenta = opcoes.appendToLast && destinoFinal == exporting::DocxWriter::lastDocument();
+    if (!acrescenta && QFileInfo::exists(destinoFinal)) {
+        const auto r = Dialogos::instancia().pergunta(
+            QStringLiteral("O arquivo %1 já existe.\nDeseja substituí-lo?").arg(QDir::toNativeSeparators(destinoFinal)),
+            QMessageBox::Yes | QMessageBox::No, QStringLiteral("Exportação de dados"), QMessageBox::No);
+        if (r != QMessageBox::Yes) {
+            edNome->setFocus();
+            edNome->selectAll();
+            return;
+        }
+    }
     const int linhaAtual = Dados ? Dados->recNo() : -1;
     progresso->setValue(0);
     try {

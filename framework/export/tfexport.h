@@ -74,9 +74,9 @@ public:
     // A list title made a file name (characters no file system takes become blanks).
     static QString nomeDeArquivo(const QString &titulo);
 
-    // Name box at activation: an empty box gets folder + the data set's name; a bare
-    // name gets the folder in front; a name that already holds a folder stays as it is.
-    static QString nomeComPasta(const QString &texto, const QString &pasta, const QString &componente);
+    // Name box at activation: the export folder and the list's title made a file name
+    // (the data set's name when the list has no title).
+    static QString nomeProposto(const QString &titulo, const QString &nomeDados);
     // Whether a written file may be opened with the desktop's application.
     static bool podeAbrirArquivos();
 

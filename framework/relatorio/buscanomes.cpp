@@ -1,10 +1,19 @@
 #include "framework/relatorio/buscanomes.h"
 
 #include "data/conexao.h"
+#include "data/sessao.h"
 
 namespace rh::buscanomes {
 
-QString sqlBusca(Fonte fonte)
+std::optional<int> unidadeDaSessao()
+{
+    const Sessao &s = sessao();
+    if (s.administrador())
+        return std::nullopt;
+    return s.CodUnidade;
+}
+
+QString sqlBusca(Fonte fonte, bool porUnidade)
 {
     // busca_nome compares letters only; the range is "begins with" under it and is
     // served, in this order, by the index on the name in that collation.
@@ -12,19 +21,25 @@ QString sqlBusca(Fonte fonte)
         fonte == Fonte::Pensionistas ? QStringLiteral("RECH_PENSIONISTAS") : QStringLiteral("RECH_VW_SERVIDORES");
     return QStringLiteral("SELECT NUMMATRIC, NOME FROM ") + origem +
            QStringLiteral(" WHERE NOME COLLATE busca_nome >= CAST(:PREFIXO AS text) "
-                          "AND NOME COLLATE busca_nome < CAST(:PREFIXO AS text) || chr(65535) "
-                          "ORDER BY NOME COLLATE busca_nome, NOME, NUMMATRIC LIMIT ") +
+                          "AND NOME COLLATE busca_nome < CAST(:PREFIXO AS text) || chr(65535) ") +
+           (porUnidade ? QStringLiteral("AND CODUSUARIO IN (SELECT CODSERVIDOR FROM ZENT_SERVIDORES "
+                                        "WHERE CODUNIDADE = CAST(:UNIDADE AS integer)) ")
+                       : QString()) +
+           QStringLiteral("ORDER BY NOME COLLATE busca_nome, NOME, NUMMATRIC LIMIT ") +
            QString::number(LIMITE);
 }
 
-QList<Nome> busca(Conexao &c, Fonte fonte, const QString &prefixo)
+QList<Nome> busca(Conexao &c, Fonte fonte, const QString &prefixo, std::optional<int> unidade)
 {
     // The server refuses a NUL inside a text; nothing else is taken away.
     QString p = prefixo;
     p.remove(QChar(0));
     if (p.isEmpty())
         return {};
-    pg::Resultado r = c.executa(sqlBusca(fonte), {{QStringLiteral("PREFIXO"), p}});
+    QVariantMap params{{QStringLiteral("PREFIXO"), p}};
+    if (unidade)
+        params.insert(QStringLiteral("UNIDADE"), *unidade);
+    pg::Resultado r = c.executa(sqlBusca(fonte, unidade.has_value()), params);
     QList<Nome> lista;
     lista.reserve(r.size());
     while (r.next())

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace rh {
 
 class Conexao;
@@ -23,10 +25,14 @@ struct Nome
     bool operator==(const Nome &o) const = default;
 };
 
-// The statement, with the parameter :PREFIXO.
-QString sqlBusca(Fonte fonte);
-// Runs the search; an empty text finds nothing. Throws DbError.
-QList<Nome> busca(Conexao &c, Fonte fonte, const QString &prefixo);
+// The statement, with the parameter :PREFIXO and, restricted to a campus, :UNIDADE.
+QString sqlBusca(Fonte fonte, bool porUnidade = false);
+// Runs the search; an empty text finds nothing. With `unidade`, only the servants of
+// that campus (and the pensioners whose instituter serves there). Throws DbError.
+QList<Nome> busca(Conexao &c, Fonte fonte, const QString &prefixo, std::optional<int> unidade = std::nullopt);
+// The campus the session's searches are restricted to: none for profile "A", its
+// own campus for every other profile.
+std::optional<int> unidadeDaSessao();
 // Whether a text begins with a prefix when case and accents do not count (the rule of
 // the search, for rows the program offers itself, such as "TODOS OS SERVIDORES").
 bool comecaCom(const QString &texto, const QString &prefixo);

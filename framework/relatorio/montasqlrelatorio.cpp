@@ -49,8 +49,44 @@ QString comPlaceholders(const QString &sql) { return sql + CR + placeholders(); 
 
 QString sqlPensionistas()
 {
-    return QStringLiteral(" select NUMMATRIC, NOME, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP, SEXO  from "
-                          "RECH_PENSIONISTAS where 0 = 0");
+    // The address with its complement, as the servants' is printed (labels lost the
+    // apartment otherwise); CODUSUARIO for the campus of a restricted profile.
+    return QStringLiteral(" select NUMMATRIC, NOME, ZENT_FuncEndereco(ENDERECO, COMPLEMENTO) AS ENDERECO, BAIRRO, "
+                          "CIDADE, ESTADO, CEP, SEXO, CODUSUARIO  from RECH_PENSIONISTAS where 0 = 0");
+}
+
+QString fontePensionistas()
+{
+    return QStringLiteral(
+        "(SELECT p.CODPENSIONISTA, p.CODUSUARIO, p.NUMMATRIC, p.NOME, "
+        "ZENT_FuncEndereco(p.ENDERECO, p.COMPLEMENTO) AS ENDERECO, p.BAIRRO, p.CIDADE, p.ESTADO, p.CEP, p.SEXO, "
+        "p.FONERES, p.CELULAR, p.CPF, p.EMAIL, NULL::varchar(40) AS EMAIL_ALTERNATIVO, p.DTNASC, "
+        "date_part('month', p.DTNASC)::integer AS MESNASC, "
+        "ZENT_FuncIdade(p.DTNASC) AS IDADE, p.CIDADENASC, p.ESTADONASC, p.NACIONALIDADE, "
+        "NULL::varchar(40) AS NOMEPAIS, p.IDENTIDADE, p.DTEMISSAO, p.ORGAOEMISSOR, p.TITELEITOR, "
+        "NULL::timestamp(0) AS DTEMISTITELEITORAL, p.ZONAELEITORAL, p.SECAOELEITORAL, "
+        "ZENT_FuncEstadoCivil(p.ESTADOCIVIL)::varchar(4000) AS ESTADOCIVIL, NULL::varchar(40) AS MAE, "
+        "NULL::varchar(40) AS PAI, NULL::varchar(40) AS CONJUGE, NULL::timestamp(0) AS DATACASAMENTO, "
+        "p.SITUACAO, (CASE p.SITUACAO WHEN 'Ativo' THEN 'PENSIONISTA ATIVO' WHEN 'Inativo' THEN "
+        "'PENSIONISTA INATIVO' END)::varchar(4000) AS SITUACAOSERVIDOR, "
+        "'PENSIONISTA'::varchar(4000) AS CATEGORIASERVIDOR, 'PENSIONISTA'::varchar(4000) AS CATEG, "
+        "NULL::varchar(1) AS CATEGSERVIDOR, un.SIGLA AS UNIDADE, srv.CODUNIDADE, "
+        "NULL::varchar(42) AS CARGAHORARIA, NULL::varchar(40) AS DESCRCARGO, NULL::varchar(40) AS ESCOLARIDADE, "
+        "NULL::varchar(70) AS NOMESETOR, NULL::timestamp(0) AS DTADMISSAO, NULL::timestamp(0) AS DTADM_SERVPUBL_FED, "
+        "NULL::integer AS BANCO, NULL::varchar(5) AS AGENCIA, NULL::varchar(12) AS CONTA, "
+        "NULL::varchar(12) AS PISPASEP, NULL::varchar(20) AS CERTMILITAR, NULL::varchar(1) AS DEDICEXCLUSIVA, "
+        "NULL::varchar(3) AS TIPOSANGUINEO, NULL::varchar(1) AS CLASSE, NULL::varchar(3) AS PADRAO, "
+        "NULL::varchar(3) AS NIVEL, pl.NOMEPLANO, p.DTINIBENEFICIO, p.DTFINBENEFICIO "
+        "FROM RECH_PENSIONISTAS p "
+        "LEFT JOIN ZENT_SERVIDORES srv ON srv.CODSERVIDOR = p.CODUSUARIO "
+        "LEFT JOIN ZENT_UNIDADES un ON un.CODUNIDADE = srv.CODUNIDADE "
+        "LEFT JOIN RECH_PLANOSSAUDE pl ON pl.CODPLANOSAUDE = p.CODPLANOSAUDE) PENS");
+}
+
+QString condicaoUnidadePensionistas(int codUnidade)
+{
+    return QStringLiteral(" AND CODUSUARIO IN (SELECT CODSERVIDOR FROM ZENT_SERVIDORES WHERE CODUNIDADE=%1)")
+        .arg(codUnidade);
 }
 
 } // namespace relatorio
@@ -84,8 +120,8 @@ SqlRelatorio MontaSqlRelatorio::monta(const QString &sqlORIG, const FiltroRelato
 
     // 3. Category
     if (f.categoria != QString::fromUtf8(TODAS_CATEGORIAS)) {
-        if (f.categoria == QString::fromUtf8(PENSIONISTA)) {
-            s = sqlPensionistas();
+        if (f.categoria == QString::fromUtf8(PENSIONISTA) && f.oferecePensionistas) {
+            s = f.sqlPensionistas.isEmpty() ? sqlPensionistas() : f.sqlPensionistas;
             r.pensionista = true;
         } else {
             s.replace(P_CATEGORIA, QStringLiteral("AND CATEGSERVIDOR= '") + letraCategoria(f.categoria) +
@@ -114,10 +150,15 @@ SqlRelatorio MontaSqlRelatorio::monta(const QString &sqlORIG, const FiltroRelato
 
     // 6. Campus. A profile other than "A" always sees its own campus only, whatever
     // the shared campus list happens to hold.
+    // Pensioners belong to the campus of their pension's instituter: a restricted
+    // profile sees only those of its campus (profile "A" sees them all, as the
+    // campus choice does not apply to pensioners).
     if (!r.pensionista) {
         const int unidade = f.perfil == QLatin1String("A") ? f.codUnidade : f.codUnidadeSessao;
         if (unidade != -1)
             s.replace(P_UNIDADE, QStringLiteral("AND CODUNIDADE=") + QString::number(unidade));
+    } else if (f.perfil != QLatin1String("A")) {
+        s += condicaoUnidadePensionistas(f.codUnidadeSessao);
     }
 
     // 7. Names, always as bound values.

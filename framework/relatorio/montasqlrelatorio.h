@@ -40,8 +40,18 @@ QString placeholders();
 // sqlORIG of a window: its statement, a carriage return and the placeholders.
 QString comPlaceholders(const QString &sql);
 
-// The statement read instead of the window's in pensioner mode.
+// The statement read instead of the window's in pensioner mode, unless the window
+// gives one of its own.
 QString sqlPensionistas();
+// The pensioners as a source with the servant view's column names (NULL where a
+// pensioner has no such data; CATEGORIASERVIDOR "PENSIONISTA", SITUACAOSERVIDOR
+// "PENSIONISTA ATIVO"/"PENSIONISTA INATIVO", UNIDADE and CODUNIDADE the campus of
+// the pension's instituter; SITUACAO and CODUSUARIO as the pensioners' table holds
+// them), for a window whose report reads more than the standard statement has:
+//     "SELECT NUMMATRIC, NOME, IDADE FROM " + fontePensionistas() + " where 0 = 0"
+QString fontePensionistas();
+// The condition that keeps the pensioners whose instituter serves at a campus.
+QString condicaoUnidadePensionistas(int codUnidade);
 
 } // namespace relatorio
 
@@ -69,6 +79,10 @@ struct FiltroRelatorio
     QString orderBy;
     QString where;
     QString colunaNome;
+    // Whether the window offers pensioners (a typed "PENSIONISTA" is otherwise just
+    // an unknown category) and the statement it reads them with (empty: the standard one).
+    bool oferecePensionistas = true;
+    QString sqlPensionistas;
 };
 
 struct SqlRelatorio

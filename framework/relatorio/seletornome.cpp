@@ -79,7 +79,8 @@ void SeletorNome::reinicia()
 void SeletorNome::pesquisa(const QString &texto)
 {
     m_pausa.stop();
-    preenche(buscanomes::busca(m_con, m_fonte, texto), texto);
+    // A profile other than "A" picks among its campus's people only.
+    preenche(buscanomes::busca(m_con, m_fonte, texto, buscanomes::unidadeDaSessao()), texto);
 }
 
 bool SeletorNome::emDia() const

@@ -141,7 +141,8 @@ TMasterRelatorio::TMasterRelatorio(QWidget *parent)
         auto *b = new QToolButton;
         b->setText(texto);
         b->setToolTip(dica);
-        b->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab like every other control (Space presses it).
+        b->setFocusPolicy(Qt::StrongFocus);
         return b;
     };
     btnAcrescentar = botao(QStringLiteral("+"), QStringLiteral("Acrescentar Nome <F8>"));
@@ -226,7 +227,12 @@ void TMasterRelatorio::primeiraExibicao()
 {
     TDM &dm = TDM::instancia();
     const Sessao &s = sessao();
-    // 1
+    // 1. Pensioners are offered only where the report means something for them.
+    if (!OferecePensionistas) {
+        const int i = cbCategoria->findText(QString::fromUtf8(relatorio::PENSIONISTA), Qt::MatchExactly);
+        if (i >= 0)
+            cbCategoria->removeItem(i);
+    }
     cbCategoria->setCurrentIndex(0);
     // 2. The shared campus list keeps the statement of its first opening.
     if (!dm.QryUnidades.isOpen()) {
@@ -305,7 +311,7 @@ void TMasterRelatorio::pesquisaNomes(QComboBox *cb, const QString &prefixo)
 
 void TMasterRelatorio::cbCategoriaChange()
 {
-    const bool pens = cbCategoria->currentText() == QString::fromUtf8(relatorio::PENSIONISTA);
+    const bool pens = OferecePensionistas && cbCategoria->currentText() == QString::fromUtf8(relatorio::PENSIONISTA);
     if (pens == m_pensionistas)
         return;
     m_pensionistas = pens;
@@ -387,6 +393,8 @@ FiltroRelatorio TMasterRelatorio::filtro() const
     f.orderBy = OrderBy;
     f.where = Where;
     f.colunaNome = ColunaNome;
+    f.oferecePensionistas = OferecePensionistas;
+    f.sqlPensionistas = SqlPensionistas;
     return f;
 }
 
@@ -451,7 +459,7 @@ std::optional<report::Report> TMasterRelatorio::relatorioAImprimir()
     if (!antesDeImprimir())
         return std::nullopt;
     ppLabelCategoriaX = cbCategoria->currentText();
-    ppLabelSituacaoX = cbSituacao->currentText();
+    ppLabelSituacaoX = m_pensionistas ? cbSituacaoPens->currentText() : cbSituacao->currentText();
     ppLabelSexoX = cbSexo->currentText();
     if (!ppReport)
         return std::nullopt;

@@ -66,6 +66,13 @@ public:
     std::function<report::Report()> ppReport;
     // Title of the preview window (the window's title when empty).
     QString tituloRelatorio;
+    // Whether "PENSIONISTA" is offered: only by a window whose report means something
+    // for pensioners (set in its constructor). In that mode the rows are read with
+    // SqlPensionistas (empty: the standard pensioner statement, which has NUMMATRIC,
+    // NOME and the address); a report that prints more reads the columns it needs
+    // from relatorio::fontePensionistas().
+    bool OferecePensionistas = false;
+    QString SqlPensionistas;
     // Texts of the chosen category, situation and sex, set before ppReport is built.
     QString ppLabelCategoriaX;
     QString ppLabelSituacaoX;
@@ -118,6 +125,8 @@ public:
     // Shows in a name picker the names that begin with a text, searched now rather than
     // after the typing pause (what the picker does when the user types the text).
     void pesquisaNomes(QComboBox *cb, const QString &prefixo);
+    // Whether the rows are the pensioners'.
+    bool modoPensionistas() const { return m_pensionistas; }
     // The filter as the controls hold it.
     FiltroRelatorio filtro() const;
     // Registration numbers and names of the grid rows that hold a name.

@@ -8,13 +8,11 @@
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QMdiSubWindow>
-#include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QFileDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "platform/settings/settings.h"
@@ -151,27 +149,17 @@ bool DialogosQt::escolherImpressora(QPrinter *printer, QWidget *pai)
 void DialogosQt::visualizar(const QString &titulo, const std::function<void(QPrinter *)> &pinta, const QVariant &documento,
                             QWidget *pai)
 {
-    // A long document opens in the preview that draws only the pages in sight.
-    if (documento.canConvert<report::RenderedDocument>()) {
-        const auto doc = documento.value<report::RenderedDocument>();
-        if (doc.pageCount() > report::kPaginasDaVisualizacaoQt) {
-            report::Visualizador v(doc, titulo, pai);
-            v.exec();
-            return;
-        }
-    }
-    // The printer must outlive the preview dialog.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(titulo);
-    QPrintPreviewDialog d(&printer, pai);
-    d.setWindowTitle(titulo);
-    QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &d,
-                     [&](QPrinter *p) { protege([&] { pinta(p); }); });
-    d.setWindowState(Qt::WindowMaximized);
-    // Once shown (its pages are made then); later repaints (page setup, printing) keep
-    // whatever zoom the user chose.
-    QTimer::singleShot(0, &d, [&d] { ajustaVisualizacao(d); });
-    d.exec();
+    Q_UNUSED(pinta);
+    // Every report opens in the program's own preview, whatever its length.
+    if (!documento.canConvert<report::RenderedDocument>())
+        return;
+    report::Visualizador v(documento.value<report::RenderedDocument>(), titulo, pai);
+    v.escolheArquivoPdf = [&v](const QString &proposto) {
+        return Dialogos::instancia().salvarArquivo(QStringLiteral("Salvar PDF"), proposto,
+                                                   QStringLiteral("PDF (*.pdf)"), &v);
+    };
+    v.avisa = [](const QString &texto) { Dialogos::instancia().erro(texto); };
+    v.exec();
 }
 
 int larguraParaTitulo(const QWidget *janela)
@@ -222,44 +210,6 @@ void instalaLarguraDosTitulos()
     }
 }
 
-void ajustaVisualizacao(QPrintPreviewDialog &d)
-{
-    auto *previa = d.findChild<QPrintPreviewWidget *>();
-    if (!previa)
-        return;
-    previa->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    previa->setZoomFactor(1.0);
-    // Qt's zoom box follows only its own buttons: make it say what is drawn.
-    for (QComboBox *c : d.findChildren<QComboBox *>()) {
-        if (c->isEditable() && c->findText(QStringLiteral("100%")) >= 0) {
-            const QSignalBlocker bloqueio(c);
-            c->setCurrentIndex(c->findText(QStringLiteral("100%")));
-            c->setEditText(QStringLiteral("100%"));
-        }
-    }
-    // Nor do its "fit" buttons stay pressed for a zoom that is no longer a fit.
-    for (QAction *a : d.findChildren<QAction *>()) {
-        if (!a->isCheckable() || !a->isChecked())
-            continue;
-        const QString nome = a->objectName();
-        if (nome != QLatin1String("fitWidthAction") && nome != QLatin1String("fitPageAction"))
-            continue;
-        QActionGroup *grupo = a->actionGroup();
-        const bool exclusivo = grupo && grupo->isExclusive();
-        if (grupo)
-            grupo->setExclusive(false);
-        a->setChecked(false);
-        if (grupo)
-            grupo->setExclusive(exclusivo);
-    }
-    previa->setCurrentPage(1);
-    // The top of the first page, not its middle; horizontally centred.
-    if (auto *vista = previa->findChild<QGraphicsView *>()) {
-        vista->verticalScrollBar()->setValue(vista->verticalScrollBar()->minimum());
-        QScrollBar *h = vista->horizontalScrollBar();
-        h->setValue((h->minimum() + h->maximum()) / 2);
-    }
-}
 
 QMessageBox::StandardButton DialogosRoteiro::mensagem(TipoMensagem tipo, const QString &titulo, const QString &texto,
                                                       QMessageBox::StandardButtons botoes,

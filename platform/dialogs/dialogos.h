@@ -10,7 +10,6 @@
 #include <functional>
 
 class QPrinter;
-class QPrintPreviewDialog;
 class QWidget;
 
 namespace rh {
@@ -42,7 +41,8 @@ public:
     }
     virtual QString escolherPasta(const QString &titulo, const QString &pasta, QWidget *pai = nullptr) = 0;
     virtual bool escolherImpressora(QPrinter *printer, QWidget *pai = nullptr) = 0;
-    // Shows a print preview; `pinta` paints every page on the printer it is given.
+    // Shows the preview of a report (`documento`, a report::RenderedDocument); `pinta`
+    // paints every page on the printer it is given.
     virtual void visualizar(const QString &titulo, const std::function<void(QPrinter *)> &pinta,
                             const QVariant &documento, QWidget *pai = nullptr) = 0;
 
@@ -60,8 +60,6 @@ public:
     void erroPadrao(const std::exception &e);
 };
 
-// A print preview just shown: page 1 from its top, at 100 %, the zoom box saying so.
-void ajustaVisualizacao(QPrintPreviewDialog &d);
 
 // Width a window needs for its whole caption to show in its title bar.
 int larguraParaTitulo(const QWidget *janela);

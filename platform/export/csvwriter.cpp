@@ -51,7 +51,8 @@ QString CsvWriter::quoted(const QString &value, const QString &separator)
 void CsvWriter::begin(const QList<Column> &columns)
 {
     m_columns = columns;
-    m_file.setFileName(m_path);
+    m_pending = std::make_unique<PendingFile>(m_path);
+    m_file.setFileName(m_pending->tempPath());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ExportError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
                               .arg(QFileInfo(m_path).absoluteFilePath(), m_file.errorString()));
@@ -98,6 +99,7 @@ void CsvWriter::end()
     m_file.close();
     if (!ok)
         throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(QFileInfo(m_path).absoluteFilePath()));
+    m_pending->commit();
 }
 
 } // namespace rh::exporting

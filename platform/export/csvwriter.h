@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 namespace rh::exporting {
 
 // Delimited text: a header line of titles, then one line per row, CR LF line
@@ -25,6 +27,7 @@ private:
 
     ExportOptions m_options;
     QString m_path;
+    std::unique_ptr<PendingFile> m_pending;
     QFile m_file;
     QList<Column> m_columns;
     QByteArray m_buffer;

@@ -6,6 +6,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace rh::exporting {
 
@@ -20,6 +27,56 @@ std::unique_ptr<ExportWriter> makeWriter(Target target, const ExportOptions &opt
         return std::make_unique<DocxWriter>(options);
     }
     return nullptr;
+}
+
+QString destinationPath(Target target, const ExportOptions &options)
+{
+    switch (target) {
+    case Target::Csv:
+        return withExtension(options.path, QStringLiteral(".csv"));
+    case Target::Xlsx:
+        return withExtension(options.path, QStringLiteral(".xlsx"));
+    case Target::Docx:
+        if (options.appendToLast && !DocxWriter::lastDocument().isEmpty()
+            && QFileInfo::exists(DocxWriter::lastDocument()))
+            return DocxWriter::lastDocument();
+        return withExtension(options.path, QStringLiteral(".docx"));
+    }
+    return options.path;
+}
+
+PendingFile::PendingFile(const QString &destination) : m_destination(destination)
+{
+    const QFileInfo fi(destination);
+    // Hidden while it is being written; the owner alone may read it (QTemporaryFile
+    // creates it so).
+    QTemporaryFile t(fi.absoluteDir().filePath(QLatin1Char('.') + fi.fileName() + QStringLiteral(".XXXXXX")));
+    t.setAutoRemove(false);
+    if (!t.open())
+        throw ExportError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                              .arg(fi.absoluteFilePath(), t.errorString()));
+    m_temp = t.fileName();
+    t.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    t.close();
+}
+
+PendingFile::~PendingFile()
+{
+    if (!m_committed && !m_temp.isEmpty())
+        QFile::remove(m_temp);
+}
+
+void PendingFile::commit()
+{
+    // Libraries that write the file themselves may have made it anew.
+    QFile::setPermissions(m_temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(m_temp.toStdU16String()),
+                            std::filesystem::path(m_destination.toStdU16String()), ec);
+    if (ec)
+        throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                              .arg(QFileInfo(m_destination).absoluteFilePath(), QString::fromStdString(ec.message())));
+    m_committed = true;
 }
 
 QString withExtension(const QString &path, const QString &extension)

@@ -9,6 +9,11 @@
 // Values are written as the program shows them: dates dd/mm/yyyy, text as
 // text (so "00123" keeps its zeros), numbers as numbers where the format
 // has them.
+//
+// A file is written under a temporary name beside its destination and put in
+// place only when complete, so a failed export leaves whatever was there before
+// untouched; the files hold personal data and are readable by their owner only.
+// Whether an existing file may be replaced is the caller's question to the user.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,6 +87,31 @@ protected:
 };
 
 std::unique_ptr<ExportWriter> makeWriter(Target target, const ExportOptions &options);
+
+// The file a writer produces for `options` (its path with the target's extension).
+QString destinationPath(Target target, const ExportOptions &options);
+
+// The temporary file a writer fills in place of its destination: created beside
+// it, readable by its owner only, removed unless committed.
+class PendingFile
+{
+public:
+    // Throws ExportError naming `destination` when its folder takes no file.
+    explicit PendingFile(const QString &destination);
+    ~PendingFile();
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+
+    QString tempPath() const { return m_temp; }
+    QString destination() const { return m_destination; }
+    // Puts the complete file in place of the destination (replacing it in one step).
+    void commit();
+
+private:
+    QString m_destination;
+    QString m_temp;
+    bool m_committed = false;
+};
 
 // `path` with `extension` (".csv") added unless it already ends with it
 // (case-insensitive).

@@ -1,4 +1,5 @@
 #include "platform/report/output.h"
+#include "platform/report/visualizador.h"
 
 #include "platform/report/measure.h"
 #include "platform/report/pdfwriter.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
@@ -381,24 +381,8 @@ bool print(const RenderedDocument &doc, QPrinter &printer)
 
 int preview(const RenderedDocument &doc, QWidget *parent, const QString &title)
 {
-    // The printer must outlive the dialog that paints on it.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(doc));
-    QPrintPreviewDialog dialog(&printer, parent);
-    if (!title.isEmpty())
-        dialog.setWindowTitle(title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&doc](QPrinter *p) { print(doc, *p); });
-    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        if (auto *w = dialog.findChild<QPrintPreviewWidget *>()) {
-            w->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            w->setZoomFactor(1.0);
-            w->setCurrentPage(1);
-        }
-    });
-    return dialog.exec();
+    Visualizador v(doc, title, parent);
+    return v.exec();
 }
 
 QImage renderPage(const RenderedDocument &doc, int page, double dpi)

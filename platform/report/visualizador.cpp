@@ -4,6 +4,12 @@
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -188,9 +194,15 @@ Visualizador::Visualizador(const RenderedDocument &doc, const QString &titulo, Q
     barra->addWidget(m_zoom);
     barra->addStretch();
     auto *imprimir = new QPushButton(QStringLiteral("&Imprimir..."));
+    imprimir->setObjectName(QStringLiteral("btnImprimir"));
     imprimir->setAutoDefault(false);
     connect(imprimir, &QPushButton::clicked, this, &Visualizador::imprime);
     barra->addWidget(imprimir);
+    auto *pdf = new QPushButton(QStringLiteral("Salvar &PDF..."));
+    pdf->setObjectName(QStringLiteral("btnSalvarPdf"));
+    pdf->setAutoDefault(false);
+    connect(pdf, &QPushButton::clicked, this, &Visualizador::salvaPdfClick);
+    barra->addWidget(pdf);
     auto *fechar = new QPushButton(QStringLiteral("&Fechar"));
     fechar->setAutoDefault(false);
     connect(fechar, &QPushButton::clicked, this, &QDialog::accept);
@@ -263,6 +275,41 @@ void Visualizador::imprime()
     for (int i = printer.fromPage(); i <= ate; ++i)
         parte.pages.append(m_doc.pages.at(i - 1));
     print(parte, printer);
+}
+
+void Visualizador::salvaPdfClick()
+{
+    QString proposto = windowTitle().simplified();
+    for (QChar &c : proposto)
+        if (QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = QLatin1Char(' ');
+    proposto = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                   .filePath(proposto.simplified() + QStringLiteral(".pdf"));
+    QString caminho = escolheArquivoPdf
+                          ? escolheArquivoPdf(proposto)
+                          : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"), proposto,
+                                                         QStringLiteral("PDF (*.pdf)"));
+    if (caminho.isEmpty())
+        return;
+    if (QFileInfo(caminho).suffix().isEmpty())
+        caminho += QStringLiteral(".pdf");
+    const QString erro = salvaPdf(caminho);
+    if (erro.isEmpty())
+        return;
+    if (avisa)
+        avisa(erro);
+    else
+        QMessageBox::warning(this, QStringLiteral("Atenção"), erro);
+}
+
+QString Visualizador::salvaPdf(const QString &caminho) const
+{
+    QString erro;
+    if (!writePdf(m_doc, caminho, &erro))
+        return erro.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo %1").arg(caminho) : erro;
+    // Reports hold personal data.
+    QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
 }
 
 void Visualizador::atualizaNavegacao()

@@ -1,12 +1,15 @@
 #pragma once
-// Preview of a long document. Qt's print preview draws every page when it
-// opens, which for a list of a hundred thousand servants (2,500 pages) takes
-// longer and more memory than laying the list out. This one draws only the
-// pages in sight, from the packed document, as the user scrolls: it opens at
-// once on page 1 at 100 %, with page navigation, zoom and printing.
+// The program's preview of every report, whatever its length. It draws only the
+// pages in sight, from the packed document, as the user scrolls (Qt's print
+// preview draws every page when it opens, which for a list of a hundred thousand
+// servants takes longer and more memory than laying the list out): it opens at
+// once on page 1 at 100 %, with page navigation, zoom, "Imprimir..." and
+// "Salvar PDF...".
 #include "platform/report/rendered.h"
 
 #include <QDialog>
+
+#include <functional>
 
 #include <memory>
 
@@ -34,6 +37,16 @@ public:
     int paginasDesenhadas() const;
     // Printing through the printer dialog.
     void imprime();
+    // "Salvar PDF...": asks for the file, then writes the document to it.
+    void salvaPdfClick();
+    // Writes the document as a PDF file readable by its owner only; the error text
+    // (naming the file) when it could not be written.
+    QString salvaPdf(const QString &caminho) const;
+    // Asks for the PDF file to write, given the name proposed (a file dialog by
+    // default); an empty answer writes nothing.
+    std::function<QString(const QString &proposto)> escolheArquivoPdf;
+    // Tells the user of a failure (a message box by default).
+    std::function<void(const QString &texto)> avisa;
 
 private:
     void atualizaNavegacao();
@@ -45,8 +58,5 @@ private:
     QComboBox *m_zoom = nullptr;
 };
 
-// Documents with more pages than this open in Visualizador rather than in
-// Qt's print preview.
-inline constexpr int kPaginasDaVisualizacaoQt = 200;
 
 } // namespace rh::report

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -73,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(titulos, (QStringList{QStringLiteral("&Cadastros       "), QStringLiteral("&Atualizações      "),
                                        QStringLiteral("C&onsultas      "), QStringLiteral("&Relatórios      "),
                                        QStringLiteral("Mudar Campus"), QStringLiteral("Auxiliares"),
-                                       QStringLiteral("&Ajuda      ")}));
+                                       QStringLiteral("Aj&uda      ")}));
         // Images 7, 42, 21, 6 and 30 of the menu strip on the menus; 117 on "Servidores".
         const QList<QPixmap> &img = p.imagensMenu();
         QVERIFY(img.size() > 117);
@@ -335,6 +337,102 @@ private Q_SLOTS:
         QCOMPARE(doc->perguntas, 2);
         QVERIFY(!p.isVisible());
         QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_AUDITUSOS")).toInt(), 0);
+    }
+
+    // Ctrl+X in a field is the field's (Cut; nothing in a read-only one); elsewhere it
+    // is "&Fechar", through the close rule.
+    void ctrlXBelongsToTheFieldWithTheFocus_data()
+    {
+        QTest::addColumn<QString>("foco");
+        QTest::addColumn<bool>("fecha");
+        QTest::addColumn<QString>("textoDepois");
+        QTest::newRow("read-only field: cuts nothing, closes nothing") << QStringLiteral("leitura") << false
+                                                                       << QStringLiteral("MATRÍCULA 123");
+        QTest::newRow("editable field: cuts") << QStringLiteral("edicao") << false << QString();
+        QTest::newRow("drop-down: closes nothing") << QStringLiteral("lista") << false << QStringLiteral("MATRÍCULA 123");
+        QTest::newRow("a button: the close rule") << QStringLiteral("botao") << true << QStringLiteral("MATRÍCULA 123");
+    }
+    void ctrlXBelongsToTheFieldWithTheFocus()
+    {
+        QFETCH(QString, foco);
+        QFETCH(bool, fecha);
+        QFETCH(QString, textoDepois);
+        class Documento : public QWidget
+        {
+        public:
+            int perguntas = 0;
+
+        protected:
+            void closeEvent(QCloseEvent *e) override
+            {
+                ++perguntas;
+                e->accept();
+            }
+        };
+        Login(m_dm->conexao()).IniciaUsoAplicacao(7001, 1, apptest::maquina(), QStringLiteral("ANA"));
+        TForm_Principal p;
+        p.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        auto *doc = new Documento;
+        auto *leitura = new QLineEdit(QStringLiteral("MATRÍCULA 123"), doc);
+        leitura->setReadOnly(true);
+        auto *edicao = new QLineEdit(QStringLiteral("MATRÍCULA 123"), doc);
+        auto *lista = new QComboBox(doc);
+        lista->addItems({QStringLiteral("A"), QStringLiteral("B")});
+        auto *botao = new QPushButton(QStringLiteral("OK"), doc);
+        auto *l = new QVBoxLayout(doc);
+        for (QWidget *w : std::initializer_list<QWidget *>{leitura, edicao, lista, botao})
+            l->addWidget(w);
+        p.mdiArea()->addSubWindow(doc)->show();
+        p.activateWindow();
+        QWidget *alvo = foco == QLatin1String("leitura") ? static_cast<QWidget *>(leitura)
+                        : foco == QLatin1String("edicao") ? static_cast<QWidget *>(edicao)
+                        : foco == QLatin1String("lista")  ? static_cast<QWidget *>(lista)
+                                                           : static_cast<QWidget *>(botao);
+        alvo->setFocus();
+        QTRY_VERIFY(alvo->hasFocus());
+        for (QLineEdit *ed : {leitura, edicao})
+            ed->selectAll();
+        QTest::keyClick(alvo, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(!p.isVisible(), fecha);
+        QCOMPARE(doc->perguntas > 0 || fecha, fecha);
+        const QLineEdit *campo = foco == QLatin1String("edicao") ? edicao : leitura;
+        if (!fecha)
+            QCOMPARE(campo->text(), textoDepois);
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT count(*) FROM ZENT_AUDITUSOS")).toInt(), fecha ? 0 : 1);
+        if (!fecha)
+            rhtest::exec(QStringLiteral("DELETE FROM ZENT_AUDITUSOS"));
+    }
+
+    // A letter both the menu bar and the active document's button use: the button.
+    void documentButtonWinsItsLetterOverTheMenu()
+    {
+        TForm_Principal p;
+        p.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        auto *doc = new QWidget;
+        auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), doc);
+        auto *campo = new QLineEdit(doc);
+        auto *l = new QVBoxLayout(doc);
+        l->addWidget(campo);
+        l->addWidget(cancelar);
+        int cliques = 0;
+        connect(cancelar, &QPushButton::clicked, &p, [&] { ++cliques; });
+        p.mdiArea()->addSubWindow(doc)->show();
+        p.activateWindow();
+        campo->setFocus();
+        QTRY_VERIFY(campo->hasFocus());
+        QTest::keyClick(campo, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(cliques, 1);
+        QTest::keyClick(campo, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(cliques, 2);
+        // No document window: the menu keeps its letter.
+        p.mdiArea()->closeAllSubWindows();
+        QTest::keyClick(&p, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(p.menuBar()->activeAction() != nullptr);
+        QCOMPARE(p.menuBar()->activeAction()->text(), QStringLiteral("&Cadastros       "));
+        QCOMPARE(cliques, 2);
+        p.menuBar()->activeAction()->menu()->close();
     }
 
     void staysMaximised()

@@ -37,6 +37,9 @@ check "every servant has a person row and a functional row" \
 check "several campuses, campus 8 with the mail settings" \
   "SELECT count(*) >= 3 AND bool_or(CODUNIDADE = 8 AND EMAIL_SERVIDOR_SMTP IS NOT NULL
           AND EMAIL_TIPO_AUTENTICACAO IN ('None', 'Simple Login')) FROM ZENT_UNIDADES"
+check "the rectorate's heading names the rectorate, each campus its own city" \
+  "SELECT bool_and(CASE WHEN CODUNIDADE = 8 THEN NOME = 'INSTITUTO VARCENA - REITORIA'
+                        ELSE NOME = 'INSTITUTO VARCENA - CAMPUS ' || CIDADE END) FROM ZENT_UNIDADES"
 check "every CPF has eleven digits and valid check digits" \
   "WITH c AS (SELECT CPF FROM ZENT_USUARIOS UNION ALL SELECT CPF FROM RECH_PENSIONISTAS
               UNION ALL SELECT CPFDEPENDENTE FROM ZENT_DEPENDENTES WHERE CPFDEPENDENTE IS NOT NULL),

@@ -209,6 +209,60 @@ private Q_SLOTS:
         QVERIFY(curto.pages.first().textItems().first().font.bold);
     }
 
+    // Addresses up to the longest the servant view composes (153 characters) print
+    // whole: on the address and neighbourhood lines, smaller only when needed.
+    void enderecosLongosCabem_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addColumn<int>("tamanho");
+        for (int f = 0; f < 3; ++f)
+            for (int n : {60, 80, 110, 153}) {
+                const QByteArray tag = nomesFormatosEndereco().at(f).toUtf8() + " " + QByteArray::number(n);
+                QTest::newRow(tag.constData()) << f << n;
+            }
+    }
+    void enderecosLongosCabem()
+    {
+        QFETCH(int, formato);
+        QFETCH(int, tamanho);
+        // Words as real addresses have them, the apartment at the end.
+        QString endereco = S("RUA DESEMBARGADOR OTÁVIO DO AMARAL, 1234 - BLOCO B APARTAMENTO 502 - CONDOMÍNIO "
+                             "RESIDENCIAL DAS ARAUCÁRIAS DO PARQUE BARIGUI - ENTRADA PELA RUA LATERAL FUNDOS");
+        endereco = endereco.left(tamanho - 4) + S(" FIM");
+        QCOMPARE(endereco.size(), tamanho);
+        QList<QVariantMap> rows;
+        for (int i = 1; i <= 3; ++i)
+            rows << QVariantMap{{S("NOME"), nome(i)},          {S("ENDERECO"), endereco},
+                                {S("BAIRRO"), S("JARDIM BOTÂNICO")}, {S("CIDADE"), S("SÃO JOSÉ DOS PINHAIS")},
+                                {S("ESTADO"), S("PR")},        {S("CEP"), S("83000-000")}};
+        VectorSource fonte(rows);
+        const RenderedDocument doc = relatorioEndereco(FormatoEndereco(formato)).render(fonte);
+        QVERIFY2(doc.overflows.isEmpty(), qPrintable(S("%1 (%2 > %3)")
+                                                         .arg(doc.overflows.value(0).text)
+                                                         .arg(doc.overflows.value(0).neededMm)
+                                                         .arg(doc.overflows.value(0).availableMm)));
+        // Every word of the address and the neighbourhood is printed, within the label.
+        const Folha folhaF = folhaEndereco(FormatoEndereco(formato));
+        QString impresso;
+        for (const TextItem &t : doc.pages.first().textItems()) {
+            impresso += t.text + u' ';
+            QVERIFY2(t.font.pointSize >= 5, qPrintable(t.text));
+        }
+        for (const QString &palavra : (endereco + S(" JARDIM BOTÂNICO")).split(u' ', Qt::SkipEmptyParts))
+            QVERIFY2(impresso.contains(palavra), qPrintable(palavra));
+        // The first label: the city line below every address line, all inside the label.
+        const double x0 = folhaF.colunas.first(), y0 = folhaF.topo + folhaF.faixaTopo;
+        const TextItem *cidade = doc.pages.first().findText(S("SÃO JOSÉ DOS PINHAIS"));
+        QVERIFY(cidade);
+        for (const TextItem &t : doc.pages.first().textItems()) {
+            if (t.rect.left() >= x0 + folhaF.larguraColuna || t.rect.top() >= y0 + folhaF.alturaEtiqueta)
+                continue;
+            QVERIFY2(t.rect.bottom() <= y0 + folhaF.alturaEtiqueta + 1e-6, qPrintable(t.text));
+            if (t.text != nome(1) && t.rect.top() < cidade->rect.top() - 1e-6)
+                QVERIFY2(t.rect.bottom() <= cidade->rect.top() + 1e-6, qPrintable(t.text));
+        }
+    }
+
     // ---- hanging-folder labels -------------------------------------------------------------------
     void pendularColunas()
     {

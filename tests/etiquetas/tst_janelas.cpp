@@ -97,7 +97,8 @@ private Q_SLOTS:
         QTest::addColumn<QSizeF>("papel");
         QTest::addColumn<bool>("rotuloDeVisivel");
         QTest::addColumn<bool>("rotuloOrdemVisivel");
-        QTest::newRow("nomes") << 0 << S("ETIQUETAS COM NOME DOS SERVIDORES") << QSizeF(215.9, 279.4) << false << true;
+        // Both hide the order choice with its caption and keep the "de:" caption of the range.
+        QTest::newRow("nomes") << 0 << S("ETIQUETAS COM NOME DOS SERVIDORES") << QSizeF(215.9, 279.4) << true << false;
         QTest::newRow("pastas") << 1 << S("ETIQUETAS PARA PASTAS COM NOME DOS SERVIDORES") << QSizeF(215.9, 279.4)
                                 << true << false;
     }

@@ -131,16 +131,16 @@ private Q_SLOTS:
         QCOMPARE(cellText(S("A2")), S("s:00123"));
         QCOMPARE(cellText(S("B2")), S("s:ANA &amp; &lt;B&gt;"));
         QCOMPARE(cellText(S("C2")), S("n:12.5"));
-        QCOMPARE(cellText(S("D2")), S("s:31/12/2020"));
+        QCOMPARE(cellText(S("D2")), S("n:44196"));
         QCOMPARE(cellText(S("E2")), S("n:7"));
         QCOMPARE(cellText(S("A3")), S("s:0042"));
         QCOMPARE(cellText(S("B3")), S("<none>"));
         QCOMPARE(cellText(S("C3")), S("n:1234.56"));
-        QCOMPARE(cellText(S("D3")), S("s:02/01/2021"));
-        // The header row uses a bold style and the data rows do not.
+        QCOMPARE(cellText(S("D3")), S("n:44198"));
+        // The header row uses a bold style and the data rows another one.
         const QString headerStyle = QRegularExpression(S("<c r=\"A1\"[^>]* s=\"(\\d+)\"")).match(sheet).captured(1);
         QVERIFY(!headerStyle.isEmpty());
-        QVERIFY(!QRegularExpression(S("<c r=\"A2\"[^>]* s=\"")).match(sheet).hasMatch());
+        QVERIFY(QRegularExpression(S("<c r=\"A2\"[^>]* s=\"(\\d+)\"")).match(sheet).captured(1) != headerStyle);
         const QString styles = QString::fromUtf8(readZipEntry(path, S("xl/styles.xml")));
         const QString fonts = QRegularExpression(S("<fonts[^>]*>(.*?)</fonts>"), QRegularExpression::DotMatchesEverythingOption)
                                   .match(styles).captured(1);
@@ -284,9 +284,10 @@ private Q_SLOTS:
         QVERIFY2(docx.contains(S(">") + text + S("<")), qPrintable(docx.right(400)));
         const QString sheet = QString::fromUtf8(readZipEntry(writeFile(Target::Xlsx, o, {{value}}, cols), S("xl/worksheets/sheet1.xml")));
         if (cell.startsWith(S("n:")))
-            QVERIFY2(sheet.contains(S("<c r=\"A2\"><v>") + cell.mid(2) + S("</v></c>")), qPrintable(sheet));
+            QVERIFY2(QRegularExpression(S("<c r=\"A2\"( s=\"\\d+\")?><v>") + QRegularExpression::escape(cell.mid(2))
+                                        + S("</v></c>")).match(sheet).hasMatch(), qPrintable(sheet));
         else
-            QVERIFY2(sheet.contains(S("<c r=\"A2\" t=\"s\"")) || sheet.contains(S("<c r=\"A2\" t=\"inlineStr\"")), qPrintable(sheet));
+            QVERIFY2(QRegularExpression(S("<c r=\"A2\"[^>]* t=\"(s|inlineStr)\"")).match(sheet).hasMatch(), qPrintable(sheet));
     }
 
     // A table of many fields goes on a landscape page in a smaller type rather
@@ -296,7 +297,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("fields");
         QTest::addColumn<bool>("landscape");
         QTest::addColumn<int>("halfPoints");
-        QTest::newRow("5 fields") << 5 << false << 0;
+        QTest::newRow("5 fields") << 5 << false << 20;
         QTest::newRow("8 fields") << 8 << true << 18;
         QTest::newRow("12 fields") << 12 << true << 16;
         QTest::newRow("52 fields, the whole servant view") << 52 << true << 12;
@@ -328,14 +329,73 @@ private Q_SLOTS:
         while (it.hasNext())
             total += it.next().captured(1).toInt();
         QVERIFY(total <= m.captured(1).toInt() - 2 * 1134);
-        QVERIFY(total > m.captured(1).toInt() - 2 * 1134 - fields);
+        QVERIFY(total > m.captured(1).toInt() - 2 * 1134 - 2 * fields);
         const QString table = doc.mid(doc.indexOf(S("<w:tbl>")));
-        if (halfPoints > 0) {
-            QCOMPARE(table.count(S("<w:sz w:val=\"%1\"/>").arg(halfPoints)), 2 * fields);
-            QVERIFY(!doc.left(doc.indexOf(S("<w:tbl>"))).contains(S("<w:sz "))); // the title keeps its size
-        } else {
-            QVERIFY(!doc.contains(S("<w:sz ")));
+        QCOMPARE(table.count(S("<w:sz w:val=\"%1\"/>").arg(halfPoints)), 2 * fields);
+        QVERIFY(!doc.left(doc.indexOf(S("<w:tbl>"))).contains(S("<w:sz "))); // the title keeps its size
+    }
+
+    // Column widths follow what the columns hold, and no column is narrower than its
+    // longest word; the page turns only when the words need it.
+    void docxWidthsFromContent_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("short and long columns, portrait")
+            << QStringList{S("PR"), S("MARIA APARECIDA DOS SANTOS OLIVEIRA"), S("RUA DAS ARAUCÁRIAS 1234 BLOCO B APARTAMENTO 502")}
+            << false;
+        QTest::newRow("words too long for a portrait page")
+            << QStringList{S("ABCDEFGHIJKLMNOPQRSTUVWXY"), S("ABCDEFGHIJKLMNOPQRSTUVWXY"), S("ABCDEFGHIJKLMNOPQRSTUVWXY")}
+            << true;
+    }
+    void docxWidthsFromContent()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(bool, landscape);
+        QList<Column> cols;
+        QVariantList row;
+        for (int i = 0; i < values.size(); ++i) {
+            cols << Column{S("C%1").arg(i), S("C%1").arg(i), ColumnType::Text};
+            row << values.at(i);
         }
+        QTemporaryDir dir;
+        ExportOptions o;
+        o.path = dir.filePath(S("larguras"));
+        const QString doc = QString::fromUtf8(readZipEntry(writeFile(Target::Docx, o, {row}, cols), S("word/document.xml")));
+        QCOMPARE(doc.contains(S("w:orient=\"landscape\"")), landscape);
+        QVERIFY(doc.contains(S("<w:tblLayout w:type=\"fixed\"/>")));
+        QList<int> widths;
+        auto it = QRegularExpression(S("<w:gridCol w:w=\"(\\d+)\"/>")).globalMatch(doc);
+        while (it.hasNext())
+            widths << it.next().captured(1).toInt();
+        QCOMPARE(widths.size(), values.size());
+        const DocxTableLayout layout = docxTableLayout([&] {
+            QList<DocxColumnMeasure> m;
+            for (const QString &v : values) {
+                int word = 0;
+                for (const QString &w : v.split(u' '))
+                    word = std::max(word, int(w.size()));
+                m << DocxColumnMeasure{int(v.size()), word};
+            }
+            return m;
+        }());
+        QCOMPARE(widths, layout.widths);
+        const int hp = layout.style.halfPoints;
+        for (int i = 0; i < values.size(); ++i) {
+            int word = 0;
+            for (const QString &w : values.at(i).split(u' '))
+                word = std::max(word, int(w.size()));
+            // Room for the longest word at the widest letters, beside the cell's margins.
+            QVERIFY2(widths.at(i) >= word * hp * 15 / 2, qPrintable(QString::number(widths.at(i))));
+        }
+        if (!landscape) {
+            QVERIFY(widths.at(0) < widths.at(1));
+            QVERIFY(widths.at(1) < widths.at(2));
+        }
+        int total = 0;
+        for (int w : widths)
+            total += w;
+        QVERIFY(total <= docxTextWidth(landscape));
     }
 };
 RH_TEST(TstWriters)

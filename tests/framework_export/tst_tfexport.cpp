@@ -3,6 +3,7 @@
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "framework/export/tfexport.h"
+#include "framework/export/titulos.h"
 #include "framework/janelas.h"
 #include "platform/dialogs/dialogos.h"
 #include "platform/export/ziparchive.h"
@@ -55,6 +56,27 @@ QString cellText(const QString &path, const QString &ref)
     if (attrs.contains(S("t=\"inlineStr\"")))
         return S("s:") + QRegularExpression(S("<t[^>]*>(.*?)</t>")).match(body).captured(1);
     return S("n:") + QRegularExpression(S("<v>(.*?)</v>")).match(body).captured(1);
+}
+
+// The number format of a cell of the first sheet ("" when it has none of its own).
+QString formatoDaCelula(const QString &path, const QString &ref)
+{
+    const QString sheet = QString::fromUtf8(exporting::readZipEntry(path, S("xl/worksheets/sheet1.xml")));
+    const QString styles = QString::fromUtf8(exporting::readZipEntry(path, S("xl/styles.xml")));
+    const auto m = QRegularExpression(S("<c r=\"%1\"[^>]* s=\"(\\d+)\"").arg(ref)).match(sheet);
+    if (!m.hasMatch())
+        return {};
+    const QString xfs = QRegularExpression(S("<cellXfs[^>]*>(.*?)</cellXfs>"),
+                                           QRegularExpression::DotMatchesEverythingOption).match(styles).captured(1);
+    QStringList lista;
+    auto it = QRegularExpression(S("<xf [^>]*>")).globalMatch(xfs);
+    while (it.hasNext())
+        lista << it.next().captured(0);
+    const QString xf = lista.value(m.captured(1).toInt());
+    const QString id = QRegularExpression(S("numFmtId=\"(\\d+)\"")).match(xf).captured(1);
+    if (id == S("49"))
+        return S("@");
+    return QRegularExpression(S("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id)).match(styles).captured(1);
 }
 
 QStringList itens(const QListWidget *l)
@@ -249,20 +271,166 @@ private Q_SLOTS:
         e.hide();
     }
 
-    void nameBoxFolderRule_data()
+    // Each list proposes its own file in the export folder: after one list's export,
+    // another list's never writes over it.
+    void twoListsIntoOneFolderKeepBothFiles_data()
     {
-        QTest::addColumn<QString>("texto");
-        QTest::addColumn<QString>("esperado");
-        QTest::newRow("empty: folder and data set name") << QString() << S("/pasta/atual/Query");
-        QTest::newRow("bare name: folder in front") << S("lista") << S("/pasta/atual/lista");
-        QTest::newRow("full path kept") << S("/outra/pasta/lista") << S("/outra/pasta/lista");
-        QTest::newRow("relative path kept") << S("sub/lista") << S("sub/lista");
-        QTest::newRow("windows path kept") << S("C:\\EXPORT\\lista") << S("C:\\EXPORT\\lista");
+        QTest::addColumn<int>("alvo");
+        QTest::addColumn<QString>("extensao");
+        QTest::newRow("Excel") << 0 << S(".xlsx");
+        QTest::newRow("CSV") << 1 << S(".csv");
+        QTest::newRow("Word") << 2 << S(".docx");
     }
-    void nameBoxFolderRule()
+    void twoListsIntoOneFolderKeepBothFiles()
     {
-        QFETCH(QString, texto);
-        QTEST(TfExport::nomeComPasta(texto, S("/pasta/atual"), S("Query")), "esperado");
+        QFETCH(int, alvo);
+        QFETCH(QString, extensao);
+        QRadioButton *TfExport::*rb[] = {&TfExport::rbExcel, &TfExport::rbTexto, &TfExport::rbWord};
+        QTemporaryDir pasta;
+        Settings::setValue(S("EXPORT_FOLDER"), pasta.path());
+        QStringList propostos;
+        for (const char *titulo : {"RELAÇÃO DE SERVIDORES", "RELATÓRIO DE LOTAÇÕES"}) {
+            QWidget janela;
+            janela.setWindowTitle(S(titulo));
+            QCOMPARE(exporta(
+                         [&](TfExport &e) {
+                             (e.*rb[alvo])->setChecked(true);
+                             e.chkNovaPasta->setChecked(true);
+                             propostos << e.edNome->text();
+                             e.btnIncluirTodos->click();
+                             e.btnOK->click();
+                         },
+                         &janela),
+                     int(QDialog::Accepted));
+        }
+        Settings::setValue(S("EXPORT_FOLDER"), QString());
+        QCOMPARE(propostos, (QStringList{QDir(pasta.path()).filePath(S("RELAÇÃO DE SERVIDORES")),
+                                         QDir(pasta.path()).filePath(S("RELATÓRIO DE LOTAÇÕES"))}));
+        // No question was needed, and both files are there, whole.
+        QCOMPARE(dialogos->mensagens.size(), 2);
+        QVERIFY(std::none_of(dialogos->mensagens.cbegin(), dialogos->mensagens.cend(),
+                             [](const auto &m) { return m.tipo == TipoMensagem::Pergunta; }));
+        QStringList arquivos = QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        arquivos.sort();
+        QStringList esperados{S("RELAÇÃO DE SERVIDORES") + extensao, S("RELATÓRIO DE LOTAÇÕES") + extensao};
+        esperados.sort();
+        QCOMPARE(arquivos, esperados);
+        for (const QString &f : QDir(pasta.path()).entryList(QDir::Files)) {
+            QVERIFY(QFileInfo(pasta.filePath(f)).size() > 0);
+            // Personal data: the owner alone reads the file.
+            QCOMPARE(QFile::permissions(pasta.filePath(f)) & (QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                                              | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                     QFileDevice::Permissions());
+        }
+    }
+
+    // A file already there: one question; "Não" leaves it as it was and the dialog
+    // open for another name, "Sim" replaces it.
+    void existingFileIsReplacedOnlyWhenTheUserAgrees_data()
+    {
+        QTest::addColumn<int>("alvo");
+        QTest::addColumn<QString>("extensao");
+        QTest::addColumn<bool>("sim");
+        for (bool sim : {false, true}) {
+            const QByteArray r = sim ? " Sim" : " Não";
+            QTest::newRow(QByteArray("Excel" + r).constData()) << 0 << S(".xlsx") << sim;
+            QTest::newRow(QByteArray("CSV" + r).constData()) << 1 << S(".csv") << sim;
+            QTest::newRow(QByteArray("Word" + r).constData()) << 2 << S(".docx") << sim;
+        }
+    }
+    void existingFileIsReplacedOnlyWhenTheUserAgrees()
+    {
+        QFETCH(int, alvo);
+        QFETCH(QString, extensao);
+        QFETCH(bool, sim);
+        QRadioButton *TfExport::*rb[] = {&TfExport::rbExcel, &TfExport::rbTexto, &TfExport::rbWord};
+        QTemporaryDir pasta;
+        const QString base = pasta.filePath(S("existente"));
+        {
+            QFile f(base + extensao);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("o que havia");
+        }
+        dialogos->respostas.enqueue(sim ? QMessageBox::Yes : QMessageBox::No);
+        bool abertoDepois = false;
+        const int r = exporta([&](TfExport &e) {
+            (e.*rb[alvo])->setChecked(true);
+            e.chkNovaPasta->setChecked(true);
+            e.btnIncluirTodos->click();
+            e.edNome->setText(base);
+            e.setResult(-1);
+            e.btnOK->click();
+            abertoDepois = e.result() == -1;
+            if (abertoDepois)
+                e.btnCancelar->click();
+        });
+        QCOMPARE(dialogos->mensagens.value(0).tipo, TipoMensagem::Pergunta);
+        QVERIFY2(dialogos->mensagens.value(0).texto.contains(S("existente") + extensao),
+                 qPrintable(dialogos->mensagens.value(0).texto));
+        QVERIFY(dialogos->mensagens.value(0).texto.contains(S("Deseja substituí-lo?")));
+        QFile f(base + extensao);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = f.readAll();
+        if (sim) {
+            QCOMPARE(r, int(QDialog::Accepted));
+            QVERIFY(conteudo != "o que havia");
+            QCOMPARE(dialogos->mensagens.size(), 2);
+        } else {
+            QVERIFY(abertoDepois);
+            QCOMPARE(conteudo, QByteArray("o que havia"));
+            QCOMPARE(dialogos->mensagens.size(), 1);
+            QVERIFY(dlg().arquivoGerado().isEmpty() || dlg().arquivoGerado() != base + extensao);
+        }
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // Rows that stop half-way never reach the destination: the file there before
+    // stays whole and no partial file is left beside it.
+    void failedExportLeavesTheExistingFile()
+    {
+        struct Falha : report::RowSource
+        {
+            int n = 0;
+            std::shared_ptr<report::FieldIndex> idx = std::make_shared<report::FieldIndex>(QStringList{S("NOME")});
+            bool fetch(report::Row &row) override
+            {
+                if (++n > 3)
+                    throw std::runtime_error("conexão perdida");
+                row = report::Row(idx, {S("ANA")});
+                return true;
+            }
+        } linhas;
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(S("lista.csv"));
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        Field nome;
+        nome.name = S("NOME");
+        exporting::ExportOptions o;
+        o.path = pasta.filePath(S("lista"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, exportaLinhas({nome}, {0}, linhas, Target::Csv, o));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("anterior"));
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{S("lista.csv")});
+    }
+
+    // Fields a window left without a title are offered and written by their captions.
+    void untitledFieldsGetCaptions_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("known column") << S("DTADM_SERVPUBL_FED") << S("Admissão no Serviço Público Federal");
+        QTest::newRow("any case") << S("nomesetor") << S("Setor");
+        QTest::newRow("unknown column: words") << S("NOME_LOGRADOURO") << S("Nome Logradouro");
+    }
+    void untitledFieldsGetCaptions()
+    {
+        QFETCH(QString, nome);
+        QTEST(tituloDoCampo(nome), "titulo");
     }
 
     void reopeningDoesNotDoubleTheFolder()
@@ -382,11 +550,33 @@ private Q_SLOTS:
         QCOMPARE(cellText(arquivo, S("C2")), S("s:ANA; \"LIMA\" &amp; &lt;CIA&gt;"));
         QCOMPARE(cellText(arquivo, S("D2")), S("s:01234567890"));
         QCOMPARE(cellText(arquivo, S("F2")), S("n:12.5"));
-        QCOMPARE(cellText(arquivo, S("G2")), S("s:31/12/2020"));
+        // Dates are date cells (days since 30/12/1899) shown dd/mm/yyyy.
+        QCOMPARE(cellText(arquivo, S("G2")), S("n:44196"));
+        QCOMPARE(formatoDaCelula(arquivo, S("G2")), S("dd/mm/yyyy"));
+        QCOMPARE(cellText(arquivo, S("G4")), S("n:44198"));
         QCOMPARE(cellText(arquivo, S("B3")), S("s:0042"));
+        QCOMPARE(formatoDaCelula(arquivo, S("B3")), S("@"));
         QCOMPARE(cellText(arquivo, S("F3")), S("n:1234.56"));
         QCOMPARE(cellText(arquivo, S("G3")), S("<none>"));
         QCOMPARE(cellText(arquivo, S("E4")), S("s:A;B"));
+        // Header: the fields' titles, kept in sight and carrying the filter.
+        QCOMPARE(cellText(arquivo, S("A1")), S("s:Id"));
+        QCOMPARE(cellText(arquivo, S("G1")), S("s:Admissão"));
+        const QString sheet = QString::fromUtf8(exporting::readZipEntry(arquivo, S("xl/worksheets/sheet1.xml")));
+        QVERIFY2(sheet.contains(S("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>")),
+                 qPrintable(sheet.left(800)));
+        QVERIFY(sheet.contains(S("<autoFilter ref=\"A1:G4\"/>")));
+        // Widths from the content: the name column wider than the id column, none beyond the cap.
+        QMap<int, double> larguras;
+        auto it = QRegularExpression(S("<col min=\"(\\d+)\" max=\"\\d+\" width=\"([0-9.]+)\"")).globalMatch(sheet);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            larguras.insert(m.captured(1).toInt(), m.captured(2).toDouble());
+        }
+        QCOMPARE(larguras.size(), 7);
+        QVERIFY2(larguras.value(3) > larguras.value(1) + 10, qPrintable(QString::number(larguras.value(3))));
+        for (double w : larguras)
+            QVERIFY(w <= 61);
     }
 
     void docxTitleBoldHeaderAndAppendToLast()

@@ -164,8 +164,8 @@ private Q_SLOTS:
         f.nomeAte = S("CARLOS");
         QTest::newRow("pensioners")
             << f
-            << S(" select NUMMATRIC, NOME, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP, SEXO  from RECH_PENSIONISTAS where "
-                 "0 = 0 AND SITUACAO = 'Ativo' AND SEXO='M' AND UPPER(NOME) between  UPPER(:REL_NOME_DE) AND "
+            << relatorio::sqlPensionistas() + S(" AND SITUACAO = 'Ativo' AND SEXO='M' AND CODUSUARIO IN (SELECT "
+                 "CODSERVIDOR FROM ZENT_SERVIDORES WHERE CODUNIDADE=3) AND UPPER(NOME) between  UPPER(:REL_NOME_DE) AND "
                  "UPPER(:REL_NOME_ATE) ORDER BY NOME")
             << QVariantMap{{S("REL_NOME_DE"), S("ANA")}, {S("REL_NOME_ATE"), S("CARLOS")}};
         f = {};
@@ -174,9 +174,20 @@ private Q_SLOTS:
         f.nomes = {S("MARIA")};
         QTest::newRow("pensioners, every situation, chosen names")
             << f
-            << S(" select NUMMATRIC, NOME, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP, SEXO  from RECH_PENSIONISTAS where "
-                 "0 = 0 AND NOME IN (:REL_NOME_1) ORDER BY NOME")
+            << relatorio::sqlPensionistas() + S(" AND NOME IN (:REL_NOME_1) ORDER BY NOME")
             << QVariantMap{{S("REL_NOME_1"), S("MARIA")}};
+        // A window's own pensioner statement; a window that offers no pensioners takes
+        // a typed "PENSIONISTA" as any unknown category.
+        f = {};
+        f.categoria = S("PENSIONISTA");
+        f.sqlPensionistas = S("SELECT NOME FROM ") + relatorio::fontePensionistas() + S(" where 0 = 0");
+        QTest::newRow("pensioners, the window's statement")
+            << f << f.sqlPensionistas + S(" ORDER BY NOME") << QVariantMap{};
+        f = {};
+        f.categoria = S("PENSIONISTA");
+        f.oferecePensionistas = false;
+        QTest::newRow("pensioners not offered")
+            << f << esperado({S("AND CATEGSERVIDOR= ''"), SIT}, S(" ORDER BY NOME")) << QVariantMap{};
     }
     void statement()
     {
@@ -184,7 +195,7 @@ private Q_SLOTS:
         const SqlRelatorio r = MontaSqlRelatorio::monta(relatorio::comPlaceholders(ORIGEM), filtro);
         QTEST(r.sql, "sql");
         QTEST(r.params, "params");
-        QCOMPARE(r.pensionista, filtro.categoria == S("PENSIONISTA"));
+        QCOMPARE(r.pensionista, filtro.categoria == S("PENSIONISTA") && filtro.oferecePensionistas);
     }
 
     void viewSwitchKeepsTheOtherViews()

@@ -9,6 +9,7 @@
 #include "support/testdb.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
@@ -33,6 +34,7 @@ public:
     explicit TFormRelTeste(QWidget *parent = nullptr) : TMasterRelatorio(parent)
     {
         setWindowTitle(S("Relação de Teste"));
+        OferecePensionistas = true;
         Query.setSql(S("SELECT NUMMATRIC, NOME, SEXO, CODUNIDADE FROM ZENT_VW_SERVIDORES where 0=0"));
         Query.defineField(S("NUMMATRIC"), S("Matrícula"));
         Query.defineField(S("NOME"), S("Nome"));
@@ -109,7 +111,7 @@ private Q_SLOTS:
                        "(107, 'T', 'A', 1, '2019-01-01')"));
         rhtest::exec(S("INSERT INTO RECH_PENSIONISTAS (CODUSUARIO, NUMMATRIC, NOME, SEXO, SITUACAO) VALUES "
                        "(105, 2001, 'MARIA PENSIONISTA', 'F', 'Ativo'), (105, 2002, 'PEDRO PENSIONISTA', 'M', "
-                       "'Inativo')"));
+                       "'Inativo'), (103, 2003, 'VERA DO CAMPUS DOIS', 'F', 'Ativo')"));
     }
     void init()
     {
@@ -447,15 +449,16 @@ private Q_SLOTS:
         w.hide();
     }
 
-    // The pickers offer every servant, as the whole-name list did; what a restricted
-    // profile prints stays on its own campus, whichever name it picked.
-    void restrictedProfilesPrintOnlyTheirCampus_data()
+    // A profile other than "A" sees its own campus only: the pickers offer its
+    // servants (and the pensioners of its servants' pensions), and what it prints stays
+    // there whichever name it typed.
+    void restrictedProfilesSeeOnlyTheirCampus_data()
     {
         QTest::addColumn<QString>("perfil");
         for (const char *p : {"U", "C", "G", "D"})
             QTest::newRow(p) << S(p);
     }
-    void restrictedProfilesPrintOnlyTheirCampus()
+    void restrictedProfilesSeeOnlyTheirCampus()
     {
         QFETCH(QString, perfil);
         sessao().Perfil = perfil;
@@ -463,20 +466,46 @@ private Q_SLOTS:
         TFormRelTeste w;
         w.primeiraExibicao();
         const QString outro = S("D'ÁVILA SOUZA"); // campus 2
+        for (QComboBox *cb : {w.cbNomeDe, w.cbNomeAte, w.cbNome}) {
+            w.pesquisaNomes(cb, S("d'"));
+            QVERIFY2(!itens(cb).contains(outro), qPrintable(itens(cb).join(S(", "))));
+            w.pesquisaNomes(cb, S("ana"));
+            QVERIFY(itens(cb).contains(S("ANA LIMA")));
+        }
+        // The name typed whole still prints nothing of the other campus.
         w.pesquisaNomes(w.cbNomeDe, outro);
         w.pesquisaNomes(w.cbNomeAte, outro);
-        QCOMPARE(w.cbNomeDe->currentText(), outro);
         w.btnImprimir->click();
         QCOMPARE(dialogos->textos(), QStringList{S("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES")});
         QVERIFY(w.memoSql->toPlainText().contains(S("AND CODUNIDADE=1")));
         dialogos->limpa();
+        w.pesquisaNomes(w.cbNomeDe, S("TODOS OS SERVIDORES"));
+        w.pesquisaNomes(w.cbNomeAte, S("TODOS OS SERVIDORES"));
+        QCOMPARE(imprime(w), rhtest::coluna(S("SELECT u.NOME FROM ZENT_USUARIOS u JOIN ZENT_SERVIDORES s ON "
+                                               "s.CODSERVIDOR = u.CODUSUARIO WHERE s.CODUNIDADE = 1 AND s.SITUACAO <> 'F' "
+                                               "ORDER BY u.NOME")));
+
+        // Pensioners: those whose instituter serves at the campus, in the pickers and
+        // in what is printed.
+        w.cbCategoria->setCurrentIndex(indiceDe(w.cbCategoria, S("PENSIONISTA")));
+        for (QComboBox *cb : {w.cbNomeDe, w.cbNomeAte, w.cbNome}) {
+            w.pesquisaNomes(cb, S("vera"));
+            QVERIFY2(!itens(cb).contains(S("VERA DO CAMPUS DOIS")), qPrintable(itens(cb).join(S(", "))));
+            w.pesquisaNomes(cb, S("maria"));
+            QVERIFY(itens(cb).contains(S("MARIA PENSIONISTA")));
+        }
+        w.pesquisaNomes(w.cbNomeDe, S("TODOS OS SERVIDORES"));
+        w.pesquisaNomes(w.cbNomeAte, S("TODOS OS SERVIDORES"));
+        const QStringList doCampus = rhtest::coluna(
+            S("SELECT p.NOME FROM RECH_PENSIONISTAS p JOIN ZENT_SERVIDORES s ON s.CODSERVIDOR = p.CODUSUARIO "
+              "WHERE s.CODUNIDADE = 1 ORDER BY p.NOME"));
+        QCOMPARE(doCampus, (QStringList{S("MARIA PENSIONISTA"), S("PEDRO PENSIONISTA")}));
+        QCOMPARE(imprime(w), doCampus);
         w.pcNomes->setCurrentWidget(w.tsIndividual);
-        w.pesquisaNomes(w.cbNome, outro);
-        w.acrescentaNome();
-        w.pesquisaNomes(w.cbNome, S("ANA LIMA"));
-        w.acrescentaNome();
-        QCOMPARE(w.grNomes->rowCount(), 2);
-        QCOMPARE(imprime(w), QStringList{S("ANA LIMA")});
+        w.grNomes->setItem(0, 0, new QTableWidgetItem(S("2003")));
+        w.grNomes->setItem(0, 1, new QTableWidgetItem(S("VERA DO CAMPUS DOIS")));
+        w.btnImprimir->click();
+        QCOMPARE(dialogos->textos(), QStringList{S("NÃO EXISTEM REGISTRO NESTAS CONDIÇÕES")});
     }
 
     // The session was lost (server restart, network) while the window stood open: the
@@ -494,6 +523,31 @@ private Q_SLOTS:
         w.pesquisaNomes(w.cbNome, S("zeca"));
         QCOMPARE(itens(w.cbNome), QStringList{S("ZECA DIAS")});
         QVERIFY(dialogos->mensagens.isEmpty());
+    }
+
+    // Tab from the "Nome:" picker reaches each button of the page, then the grid.
+    void tabReachesEveryButtonOfTheIndividualPage()
+    {
+        TFormRelTeste w;
+        w.show();
+        w.primeiraExibicao();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.pcNomes->setCurrentWidget(w.tsIndividual);
+        w.activateWindow();
+        w.cbNome->setFocus();
+        QTRY_VERIFY(w.cbNome->hasFocus() || w.cbNome->lineEdit()->hasFocus());
+        QList<QWidget *> vistos;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            vistos << QApplication::focusWidget();
+        }
+        QCOMPARE(vistos, (QList<QWidget *>{w.btnAcrescentar, w.btnExcluir, w.btnExcluirTodos, w.grNomes}));
+        // Space on the focused button presses it.
+        w.pesquisaNomes(w.cbNome, S("ANA LIMA"));
+        w.btnAcrescentar->setFocus();
+        QTest::keyClick(w.btnAcrescentar, Qt::Key_Space);
+        QCOMPARE(w.grNomes->item(0, 1)->text(), S("ANA LIMA"));
+        w.hide();
     }
 
     void hiddenStatementToggles()
@@ -539,10 +593,11 @@ private Q_SLOTS:
         w.excluiTodosNomes();
         w.Where = S("AND NAO_EXISTE = 1"); // ignored with pensioners
         w.edAdmissaoDe->setText(S("01/01/2030"));
-        QCOMPARE(imprime(w), (QStringList{S("MARIA PENSIONISTA"), S("PEDRO PENSIONISTA")}));
+        // Profile "A": every campus's pensioners.
+        QCOMPARE(imprime(w), (QStringList{S("MARIA PENSIONISTA"), S("PEDRO PENSIONISTA"), S("VERA DO CAMPUS DOIS")}));
         QVERIFY(w.memoSql->toPlainText().contains(S("RECH_PENSIONISTAS")));
         w.pesquisaNomes(w.cbNomeDe, S("pedro"));
-        QCOMPARE(imprime(w), QStringList{S("PEDRO PENSIONISTA")});
+        QCOMPARE(imprime(w), (QStringList{S("PEDRO PENSIONISTA"), S("VERA DO CAMPUS DOIS")}));
         w.pesquisaNomes(w.cbNomeDe, S("TODOS OS SERVIDORES"));
         w.cbSituacaoPens->setCurrentText(S("Inativo"));
         QCOMPARE(imprime(w), QStringList{S("PEDRO PENSIONISTA")});
@@ -588,7 +643,8 @@ private Q_SLOTS:
         w.btnExportar->click();
         QCOMPARE(janelas->abertas, QStringList{S("rh::TfExport")});
         QCOMPARE(dados, &w.Query);
-        QCOMPARE(campos, (QStringList{S("Matrícula"), S("Nome"), S("SEXO"), S("CODUNIDADE")}));
+        // Fields without a title of the window's own are offered by their captions.
+        QCOMPARE(campos, (QStringList{S("Matrícula"), S("Nome"), S("Sexo"), S("Cód. Unidade")}));
         QVERIFY(dialogos->visualizados.isEmpty());
     }
 

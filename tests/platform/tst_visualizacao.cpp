@@ -4,7 +4,12 @@
 #include "platform/report/visualizador.h"
 #include "support/testdb.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -13,7 +18,6 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
@@ -21,84 +25,46 @@
 
 using namespace rh;
 
+namespace {
+
+report::RenderedDocument documento(int paginas)
+{
+    report::RenderedDocument doc;
+    doc.paperMm = QSizeF(297, 210);
+    doc.orientation = QPageLayout::Landscape;
+    for (int i = 0; i < paginas; ++i) {
+        report::Page p;
+        p.items << report::TextItem{QRectF(10, 10, 100, 5), QStringLiteral("Página %1").arg(i + 1),
+                                    report::Font::sans(9), Qt::AlignLeft, 0, Qt::black};
+        doc.pages.append(p);
+    }
+    return doc;
+}
+
+} // namespace
+
 class TstVisualizacao : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void opensAtTheTopOfPageOneAtOneHundredPercent_data()
+    // Every report, short or long, opens in the program's own preview: page 1 from its
+    // top at 100 %, the zoom box saying so; a long one draws only the pages in sight,
+    // and going to the last page draws that page and not the ones between.
+    void everyReportOpensInTheOnePreview_data()
     {
         QTest::addColumn<int>("paginas");
         QTest::newRow("one page") << 1;
         QTest::newRow("three pages") << 3;
+        QTest::newRow("five hundred pages") << 500;
     }
-    void opensAtTheTopOfPageOneAtOneHundredPercent()
+    void everyReportOpensInTheOnePreview()
     {
         QFETCH(int, paginas);
+        const report::RenderedDocument doc = documento(paginas);
+        bool achou = false, qt = false, temPdf = false, temImprimir = false;
+        int pagina = -1, desenhadasAoAbrir = -1, desenhadasNoFim = -1, paginaFinal = -1, rolagem = -1;
         double zoom = -1;
         QString caixa;
-        int rolagem = -1, minimo = -2, pagina = -1, ajustes = -1;
-        bool achou = false;
-        QTimer::singleShot(300, qApp, [&] {
-            auto *d = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            achou = true;
-            ajustes = 0;
-            auto *p = d->findChild<QPrintPreviewWidget *>();
-            zoom = p->zoomFactor();
-            pagina = p->currentPage();
-            for (QComboBox *c : d->findChildren<QComboBox *>()) {
-                if (c->isEditable())
-                    caixa = c->currentText();
-            }
-            for (QAction *a : d->findChildren<QAction *>()) {
-                if (a->objectName() == QLatin1String("fitWidthAction") ||
-                    a->objectName() == QLatin1String("fitPageAction"))
-                    ajustes += a->isChecked() ? 1 : 0;
-            }
-            auto *v = p->findChild<QGraphicsView *>();
-            rolagem = v->verticalScrollBar()->value();
-            minimo = v->verticalScrollBar()->minimum();
-            d->reject();
-        });
-        DialogosQt qt;
-        Dialogos &dialogos = qt;
-        dialogos.visualizar(
-            QStringLiteral("Relatório de teste"),
-            [paginas](QPrinter *printer) {
-                QPainter pintor(printer);
-                for (int i = 0; i < paginas; ++i) {
-                    if (i > 0)
-                        printer->newPage();
-                    pintor.drawText(QPointF(200, 200), QStringLiteral("Página %1").arg(i + 1));
-                }
-            },
-            QVariant());
-        QVERIFY(achou);
-        QCOMPARE(zoom, 1.0);
-        QCOMPARE(caixa, QStringLiteral("100%"));
-        QCOMPARE(pagina, 1);
-        QCOMPARE(ajustes, 0); // no "fit" button pressed for a 100 % page
-        QCOMPARE(rolagem, minimo);
-    }
-
-    // A long list opens at once: only the pages in sight are drawn, at 100 %, from
-    // page 1; going to the last page draws that page and not the ones between.
-    void longDocumentsOpenWithoutDrawingEveryPage()
-    {
-        report::RenderedDocument doc;
-        doc.paperMm = QSizeF(297, 210);
-        doc.orientation = QPageLayout::Landscape;
-        const int paginas = report::kPaginasDaVisualizacaoQt + 300;
-        for (int i = 0; i < paginas; ++i) {
-            report::Page p;
-            p.items << report::TextItem{QRectF(10, 10, 100, 5), QStringLiteral("Página %1").arg(i + 1),
-                                        report::Font::sans(9), Qt::AlignLeft, 0, Qt::black};
-            doc.pages.append(p);
-        }
-        bool achou = false, qt = false;
-        int pagina = -1, desenhadasAoAbrir = -1, desenhadasNoFim = -1, paginaFinal = -1;
-        double zoom = -1;
         QTimer::singleShot(300, qApp, [&] {
             QWidget *w = QApplication::activeModalWidget();
             qt = qobject_cast<QPrintPreviewDialog *>(w) != nullptr;
@@ -111,6 +77,10 @@ private Q_SLOTS:
             achou = true;
             pagina = v->paginaAtual();
             zoom = v->zoom();
+            caixa = v->findChild<QComboBox *>(QStringLiteral("zoom"))->currentText();
+            rolagem = v->findChild<QAbstractScrollArea *>()->verticalScrollBar()->value();
+            temPdf = v->findChild<QPushButton *>(QStringLiteral("btnSalvarPdf")) != nullptr;
+            temImprimir = v->findChild<QPushButton *>(QStringLiteral("btnImprimir")) != nullptr;
             desenhadasAoAbrir = v->paginasDesenhadas();
             v->vaiParaPagina(paginas);
             v->repaint();
@@ -121,14 +91,50 @@ private Q_SLOTS:
         });
         DialogosQt dialogosQt;
         Dialogos &dialogos = dialogosQt;
-        dialogos.visualizar(QStringLiteral("Lista longa"), [](QPrinter *) {}, QVariant::fromValue(doc));
+        dialogos.visualizar(QStringLiteral("Relatório de teste"), [](QPrinter *) {}, QVariant::fromValue(doc));
         QVERIFY(!qt);
         QVERIFY(achou);
         QCOMPARE(pagina, 1);
         QCOMPARE(zoom, 1.0);
+        QCOMPARE(caixa, QStringLiteral("100%"));
+        QCOMPARE(rolagem, 0);
+        QVERIFY(temPdf && temImprimir);
         QVERIFY2(desenhadasAoAbrir >= 1 && desenhadasAoAbrir <= 4, qPrintable(QString::number(desenhadasAoAbrir)));
         QVERIFY(paginaFinal >= paginas - 2);
         QVERIFY2(desenhadasNoFim - desenhadasAoAbrir <= 4, qPrintable(QString::number(desenhadasNoFim)));
+    }
+
+    // "Salvar PDF..." writes the document where the user says, readable by its owner only.
+    void savesThePdfWhereTheUserSays()
+    {
+        const report::RenderedDocument doc = documento(3);
+        report::Visualizador v(doc, QStringLiteral("Relação: Teste"));
+        QTemporaryDir pasta;
+        QString proposto;
+        v.escolheArquivoPdf = [&](const QString &p) {
+            proposto = p;
+            return pasta.filePath(QStringLiteral("relacao"));
+        };
+        QStringList avisos;
+        v.avisa = [&](const QString &t) { avisos << t; };
+        v.findChild<QPushButton *>(QStringLiteral("btnSalvarPdf"))->click();
+        QVERIFY(proposto.endsWith(QStringLiteral("Relação Teste.pdf")));
+        QVERIFY(avisos.isEmpty());
+        QFile f(pasta.filePath(QStringLiteral("relacao.pdf")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+        QCOMPARE(QFile::permissions(f.fileName()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"), {f.fileName(), QStringLiteral("-")});
+        QVERIFY(texto.waitForFinished());
+        const QString t = QString::fromUtf8(texto.readAllStandardOutput());
+        QVERIFY2(t.contains(QStringLiteral("Página 3")), qPrintable(t));
+        // A folder that takes no file: the user is told, naming it.
+        v.escolheArquivoPdf = [&](const QString &) { return pasta.filePath(QStringLiteral("nao/existe/x.pdf")); };
+        v.findChild<QPushButton *>(QStringLiteral("btnSalvarPdf"))->click();
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().contains(QStringLiteral("nao/existe")), qPrintable(avisos.first()));
     }
 
     void windowsAreWideEnoughForTheirCaptions()

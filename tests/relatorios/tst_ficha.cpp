@@ -1,4 +1,4 @@
-#include "data/relatorios/fichacadastral.h"
+#include "reports/fichacadastral.h"
 #include "data/tdm.h"
 #include "platform/dialogs/dialogos.h"
 #include "platform/report/output.h"
@@ -166,6 +166,43 @@ private Q_SLOTS:
         selecionaServidores(dm, QStringLiteral("CODUSUARIO = 9601"));
         const RenderedDocument doc = renderizaFichaCadastral(dm);
         QCOMPARE(valorDaCaixa(doc.pages.first(), legenda), valor);
+    }
+
+    // NATURALIDADE: a Brazilian's city is the register's city code (the typed city is
+    // empty for them); a foreigner's is the typed one.
+    void placeOfBirth_data()
+    {
+        QTest::addColumn<int>("nacionalidade");
+        QTest::addColumn<bool>("comCodigo");
+        QTest::addColumn<QString>("digitada");
+        QTest::addColumn<QString>("esperada");
+        QTest::newRow("brasileiro nato") << 1 << true << QString() << QStringLiteral("PONTA GROSSA");
+        QTest::newRow("naturalizado") << 2 << true << QString() << QStringLiteral("PONTA GROSSA");
+        QTest::newRow("estrangeiro") << 4 << true << QStringLiteral("LISBOA") << QStringLiteral("LISBOA");
+        QTest::newRow("sem código: o digitado") << 1 << false << QStringLiteral("MARINGÁ") << QStringLiteral("MARINGÁ");
+    }
+    void placeOfBirth()
+    {
+        QFETCH(int, nacionalidade);
+        QFETCH(bool, comCodigo);
+        QFETCH(QString, digitada);
+        QFETCH(QString, esperada);
+        const int cod = 9700 + QTest::currentDataTag()[0];
+        criaServidor(cod, QStringLiteral("NATURAL %1").arg(cod), QStringLiteral("A"));
+        const int cidade = rhtest::scalar(QStringLiteral("INSERT INTO GER_CIDADES (SIGLAESTADO, CIDADE) VALUES "
+                                                         "('PR', 'PONTA GROSSA') RETURNING CODCIDADES")).toInt();
+        rhtest::exec(QStringLiteral("UPDATE ZENT_USUARIOS SET NACIONALIDADE = %1, CODCIDADES = %2, CIDADENASC = %3 "
+                                    "WHERE CODUSUARIO = %4")
+                         .arg(nacionalidade)
+                         .arg(comCodigo ? QString::number(cidade) : QStringLiteral("NULL"))
+                         .arg(digitada.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + digitada + QLatin1Char('\''))
+                         .arg(cod));
+        TDM dm(rhtest::database());
+        dm.abreUnidadeSEDE(921);
+        selecionaServidores(dm, QStringLiteral("CODUSUARIO = %1").arg(cod));
+        const RenderedDocument doc = renderizaFichaCadastral(dm);
+        QCOMPARE(valorDaCaixa(doc.pages.first(), QStringLiteral("NATURALIDADE")), esperada);
+        QVERIFY(doc.overflows.isEmpty());
     }
 
 private:

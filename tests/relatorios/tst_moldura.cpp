@@ -94,9 +94,11 @@ private Q_SLOTS:
                 QStringLiteral("SECRETARIA DE EDUCAÇÃO PROFISSIONAL"),
                 QStringLiteral("CAMPUS CENTRAL"),
                 QStringLiteral("RUA 911, 10 - CENTRO - CEP 80000-911 - CURITIBA - PR. Fone: 3333-911 Fax: 3333-9911"),
-                QStringLiteral("Fax: 3333-9911 www.c911.edu.br"),
+                // The address line already gives the fax: this one the site.
+                QStringLiteral("www.c911.edu.br"),
             };
             QCOMPARE(t.mid(0, 5), cabecalho);
+            QCOMPARE(t.join(QLatin1Char('\n')).count(QStringLiteral("3333-9911")), 1);
             double topo = -1;
             for (const QString &linha : cabecalho) {
                 const TextItem *it = page.findText(linha);

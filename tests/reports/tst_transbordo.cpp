@@ -1,6 +1,6 @@
 // Every printed layout laid out over the demo data: no text is cut and no two
 // texts print over each other.
-#include "data/relatorios/fichacadastral.h"
+#include "reports/fichacadastral.h"
 #include "data/sessao.h"
 #include "data/tdm.h"
 #include "framework/relatorio/montasqlrelatorio.h"

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace rh;
 
@@ -63,6 +65,30 @@ private Q_SLOTS:
     void init() { amb.inicia(); }
     void cleanup() { amb.verificaLimpo(); }
     void cleanupTestCase() { amb.termina(); }
+
+    // The tool bar's commands show their letter and answer Alt+letter.
+    void comandosPelasTeclas()
+    {
+        TForm_CadServidores w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<QPair<QAction *, QString>> acoes{
+            {w.actNovo, s("&Novo")},       {w.actEditar, s("&Editar")},   {w.actExcluir, s("E&xcluir")},
+            {w.actSalvar, s("&Salvar")},   {w.actCancelar, s("&Cancelar")}, {w.actPesquisar, s("&Pesquisar")},
+            {w.actImprimir, s("&Imprimir")}, {w.actFechar, s("&Fechar")}};
+        for (const auto &[acao, texto] : acoes) {
+            auto *botao = qobject_cast<QToolButton *>(w.tbBotoes->widgetForAction(acao));
+            QVERIFY(botao);
+            QCOMPARE(botao->text(), texto);
+        }
+        w.activateWindow();
+        w.edNome->setFocus();
+        QTest::keyClick(&w, Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(w.QryUsuario.estado() == DataSet::Estado::Inserindo);
+        QTest::keyClick(&w, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(w.QryUsuario.estado() != DataSet::Estado::Inserindo);
+        w.close();
+    }
 
     void novoServidorSalvaOPar()
     {

@@ -104,6 +104,19 @@ QVariant scalar(const QString &sql, const QSqlDatabase &db)
     return q.value(0);
 }
 
+QStringList coluna(const QString &sql, const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    QStringList r;
+    if (!q.exec(sql)) {
+        qWarning("coluna failed: %s -> %s", qPrintable(sql), qPrintable(q.lastError().databaseText()));
+        return r;
+    }
+    while (q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
 QString sourcePath(const QString &relative)
 {
     return env("RHDESK_SOURCE_DIR", QStringLiteral(".")) + QLatin1Char('/') + relative;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace rhtest {
 
@@ -15,6 +16,8 @@ QSqlDatabase database(const QString &connectionName = QStringLiteral("rhtest"));
 void exec(const QString &sql, const QSqlDatabase &db = database());
 // First column of the first row of a statement.
 QVariant scalar(const QString &sql, const QSqlDatabase &db = database());
+// The first column of every row of a statement, as text.
+QStringList coluna(const QString &sql, const QSqlDatabase &db = database());
 // Host, port and user the tests reach the server with.
 QString host();
 int port();

@@ -1,7 +1,8 @@
-#include "data/relatorios/fichacadastral.h"
+#include "reports/fichacadastral.h"
 
 #include "data/dataset.h"
 #include "data/relatorios/moldura.h"
+#include "platform/settings/settings.h"
 #include "data/relatorios/visualiza.h"
 #include "data/tdm.h"
 #include "platform/report/format.h"
@@ -22,6 +23,8 @@ using report::Row;
 using report::RowContext;
 
 namespace {
+
+QString s(const char *t) { return QString::fromUtf8(t); }
 
 // Rows of a DataSet that is already open (the shared servant selection).
 class FonteDataSet : public report::RowSource
@@ -61,6 +64,15 @@ struct DadosLigados
     QStringList colunasDependentes;
     QHash<int, QList<QVariantList>> dependentes; // CODSERVIDOR -> rows in order of birth
     QHash<QPair<int, int>, QString> areas;       // (CODSERVIDOR, CODESCOLARIDADE) -> AREA_CNPQ
+    QHash<int, QString> cidadesNatais;            // CODUSUARIO -> city of CODCIDADES
+
+    QString naturalidade(const RowContext &c) const
+    {
+        const QVariant s = c.value(QStringLiteral("CODUSUARIO"));
+        return naturalidadeDaFicha(c.value(QStringLiteral("NACIONALIDADE")),
+                                   s.isNull() ? QString() : cidadesNatais.value(s.toInt()),
+                                   c.value(QStringLiteral("CIDADENASC")));
+    }
 
     QString area(const RowContext &c) const
     {
@@ -113,10 +125,18 @@ std::shared_ptr<DadosLigados> carregaLigados(TDM &dm)
         params);
     while (a.next())
         dados->areas.insert({a.value(0).toInt(), a.value(1).toInt()}, a.value(2).toString());
+
+    // A Brazilian's city of birth is the register's city code (the typed one is empty).
+    auto c = dm.conexao().executa(
+        QStringLiteral("SELECT u.CODUSUARIO, ci.CIDADE FROM ZENT_USUARIOS u JOIN GER_CIDADES ci ON ci.CODCIDADES = "
+                       "u.CODCIDADES WHERE u.CODUSUARIO = ANY (CAST(:CODIGOS AS integer[]))"),
+        params);
+    while (c.next())
+        dados->cidadesNatais.insert(c.value(0).toInt(), c.value(1).toString());
     return dados;
 }
 
-enum class Tipo { Texto, Data, Unidade, Lotacao, Area, Csm };
+enum class Tipo { Texto, Data, Unidade, Lotacao, Area, Csm, Naturalidade };
 
 struct Caixa
 {
@@ -141,7 +161,7 @@ const std::vector<std::vector<Caixa>> &linhasDaFicha()
          {"UNIDADE", "UNIDADE", 0, Tipo::Unidade}},
         {{"PAI", "PAI", 142}, {"MAE", "MAE", 0}},
         {{"DATA DE NASCIMENTO", "DTNASC", 33, Tipo::Data},
-         {"NATURALIDADE", "CIDADENASC", 72},
+         {"NATURALIDADE", "CIDADENASC", 72, Tipo::Naturalidade},
          {"UF", "ESTADONASC", 11},
          {"ENDEREÇO", "ENDERECO", 0}},
         {{"BAIRRO", "BAIRRO", 72},
@@ -209,64 +229,48 @@ const std::vector<ColunaDependente> &colunasDependentes()
     return c;
 }
 
-constexpr double kAlturaCaixaMm = 9.0;
 constexpr double kAlturaTituloTabelaMm = 7.5;
 constexpr double kAlturaDependenteMm = 5.0;
 constexpr double kEspacoTabelaMm = 2.5;
-
-const Font kFonteTitulo = Font::sans(6);
-const Font kFonteValor = Font::sans(9);
-// A long value is printed smaller down to this size, then on two lines of its
-// box; never cut without a sign (the engine lists what still does not fit).
 constexpr double kPisoValor = 6.0;
 
-// A value of the card in `r`: centred on its box's height, smaller or on two
-// lines when long.
-Element valorDaFicha(const QRectF &r, const QString &campo)
+// The card's box for one entry of its table.
+CaixaFicha caixaServidor(const Caixa &c, const std::shared_ptr<DadosLigados> &dados)
 {
-    return Element::data(r, campo)
-        .withFont(kFonteValor)
-        .aligned(Qt::AlignLeft | Qt::AlignVCenter)
-        .shrinkToFit(kPisoValor)
-        .wrapped(false);
-}
-
-void adicionaCaixa(report::Band &band, const Caixa &c, double x, double y, double largura,
-                   const std::shared_ptr<DadosLigados> &dados)
-{
-    band.add(Element::box({x, y, largura, kAlturaCaixaMm}, 0.2));
-    band.add(Element::label({x + 0.8, y + 0.4, largura - 1.6, 2.8}, QString::fromUtf8(c.titulo))
-                 .withFont(kFonteTitulo)
-                 .shrinkToFit(4.5));
-    const QRectF valor(x + 0.8, y + 3.4, largura - 1.6, kAlturaCaixaMm - 3.6);
-    const QString campo = QString::fromLatin1(c.campo);
-    Element e = valorDaFicha(valor, campo);
+    CaixaFicha f;
+    f.titulo = QString::fromUtf8(c.titulo);
+    f.campo = QString::fromLatin1(c.campo);
+    f.largura = c.largura;
     switch (c.tipo) {
     case Tipo::Texto:
         break;
     case Tipo::Data:
-        e.formatted(report::fmt::date());
+        f.formato = report::fmt::date();
         break;
     case Tipo::Unidade:
-        e.formatted([](const QVariant &v) { return unidadeDaFicha(v); });
+        f.formato = [](const QVariant &v) { return unidadeDaFicha(v); };
         break;
     case Tipo::Lotacao:
-        e.computed([](const RowContext &ctx) {
+        f.texto = [](const RowContext &ctx) {
             return lotacaoDaFicha(ctx.value(QStringLiteral("SITUACAO")), ctx.value(QStringLiteral("NOMESETOR")));
-        });
+        };
         break;
     case Tipo::Area:
-        e.computed([dados](const RowContext &ctx) { return dados->area(ctx); });
+        f.texto = [dados](const RowContext &ctx) { return dados->area(ctx); };
         break;
-    case Tipo::Csm: {
+    case Tipo::Naturalidade:
+        f.texto = [dados](const RowContext &ctx) { return dados->naturalidade(ctx); };
+        break;
+    case Tipo::Csm:
         // Series and register side by side in one box.
-        band.add(valorDaFicha({valor.left(), valor.top(), 28, valor.height()}, QStringLiteral("SERIEMILITAR")));
-        e = valorDaFicha({valor.left() + 30, valor.top(), valor.width() - 30, valor.height()},
-                         QStringLiteral("REGMILITAR"));
+        f.valores = [](report::Band &band, const QRectF &valor) {
+            band.add(valorDaFicha({valor.left(), valor.top(), 28, valor.height()}, QStringLiteral("SERIEMILITAR")));
+            band.add(valorDaFicha({valor.left() + 30, valor.top(), valor.width() - 30, valor.height()},
+                                  QStringLiteral("REGMILITAR")));
+        };
         break;
     }
-    }
-    band.add(std::move(e));
+    return f;
 }
 
 report::Report montaFicha(const std::shared_ptr<DadosLigados> &dados)
@@ -293,13 +297,10 @@ report::Report montaFicha(const std::shared_ptr<DadosLigados> &dados)
     // Boxes, row by row; the last box of a row takes what is left.
     double y = 0;
     for (const std::vector<Caixa> &linha : linhasDaFicha()) {
-        double x = 0;
-        for (const Caixa &c : linha) {
-            const double w = c.largura > 0 ? c.largura : largura - x;
-            adicionaCaixa(r.detail, c, x, y, w, dados);
-            x += w;
-        }
-        y += kAlturaCaixaMm;
+        QList<CaixaFicha> caixas;
+        for (const Caixa &c : linha)
+            caixas << caixaServidor(c, dados);
+        y = linhaDeCaixas(r.detail, largura, y, caixas);
     }
 
     // Captions of the dependents table: part of the card, so a card without
@@ -361,6 +362,143 @@ report::Report montaFicha(const std::shared_ptr<DadosLigados> &dados)
 }
 
 } // namespace
+
+Element valorDaFicha(const QRectF &r, const QString &campo, const EstiloFicha &e)
+{
+    return Element::data(r, campo)
+        .withFont(e.fonteValor)
+        .aligned(Qt::AlignLeft | Qt::AlignVCenter)
+        .shrinkToFit(e.pisoValorPt)
+        .wrapped(false);
+}
+
+double linhaDeCaixas(report::Band &band, double largura, double y, const QList<CaixaFicha> &caixas,
+                     const EstiloFicha &e)
+{
+    double x = 0;
+    for (const CaixaFicha &c : caixas) {
+        const double w = c.largura > 0 ? c.largura : largura - x;
+        band.add(Element::box({x, y, w, e.alturaCaixaMm}, 0.2));
+        band.add(Element::label({x + 0.8, y + 0.4, w - 1.6, e.alturaTituloMm}, c.titulo)
+                     .withFont(e.fonteTitulo)
+                     .shrinkToFit(4.5));
+        const double topo = y + e.alturaTituloMm + 0.6;
+        const QRectF valor(x + 0.8, topo, w - 1.6, y + e.alturaCaixaMm - 0.2 - topo);
+        if (c.valores) {
+            c.valores(band, valor);
+        } else if (!c.campo.isEmpty() || c.texto) {
+            Element v = !c.campo.isEmpty() ? valorDaFicha(valor, c.campo, e)
+                                           : Element::label(valor, {})
+                                                 .withFont(e.fonteValor)
+                                                 .aligned(Qt::AlignLeft | Qt::AlignVCenter)
+                                                 .shrinkToFit(e.pisoValorPt)
+                                                 .wrapped(false);
+            if (c.texto)
+                v.computed(c.texto);
+            else if (c.formato)
+                v.formatted(c.formato);
+            band.add(std::move(v));
+        }
+        x += w;
+    }
+    return y + e.alturaCaixaMm;
+}
+
+QString naturalidadeDaFicha(const QVariant &nacionalidade, const QString &cidadeDoCodigo, const QVariant &cidadeNasc)
+{
+    const QString digitada = report::fmt::defaultText(cidadeNasc).trimmed();
+    if (nacionalidade.toInt() == 4 || cidadeDoCodigo.trimmed().isEmpty())
+        return digitada;
+    return cidadeDoCodigo.trimmed();
+}
+
+report::Report layoutFichaPensionista()
+{
+    report::Report r;
+    molduraA4(r, QPageLayout::Landscape);
+    const double largura = r.page.contentWidthMm();
+    double y = moldura::alturaCabecalhoMm;
+    y = adicionaLinhasCabecalho(
+        r.pageHeader, largura, y,
+        {{{}, s("GERÊNCIA DE DESENVOLVIMENTO DE RECURSOS HUMANOS"), Font::sans(9, true), 5},
+         {{}, s("FICHA CADASTRAL"), Font::sans(11, true), 6}});
+    r.pageHeader.heightMm = y + 2;
+
+    // The pensioner's boxes: the same builder as the servant's card, a little taller.
+    EstiloFicha e;
+    e.alturaCaixaMm = 10;
+    e.fonteTitulo = Font::sans(7, true);
+    e.alturaTituloMm = 3.5;
+    const Font fonteLegenda = e.fonteTitulo;
+    auto linhaDeCaixas = [&e](report::Band &b, double largura, double y, const QList<CaixaFicha> &caixas) {
+        return rh::linhaDeCaixas(b, largura, y, caixas, e);
+    };
+    report::Band &d = r.detail;
+    y = 0;
+    y = linhaDeCaixas(d, largura, y, {{s("NOME PENSIONISTA:"), s("NOME"), {}, 220}, {s("MATRÍCULA"), s("NUMMATRIC"), {}, 0}});
+    y = linhaDeCaixas(d, largura, y, {{s("MÃE:"), {}, {}, 0}});
+    y = linhaDeCaixas(d, largura, y,
+                      {{s("NATURALIDADE:"), {},
+                        [](const report::RowContext &c) {
+                            const QString cidade = c.text(s("CIDADENASC")).trimmed();
+                            const QString uf = c.text(s("ESTADONASC")).trimmed();
+                            return cidade.isEmpty() || uf.isEmpty() ? cidade + uf : cidade + s(" - ") + uf;
+                        },
+                        90},
+                       {s("DATA DE NASCIMENTO:"), s("DTNASC"), {}, 40, report::fmt::date()},
+                       {s("ENDEREÇO:"), s("ENDERECO"), {}, 0}});
+    y = linhaDeCaixas(d, largura, y,
+                      {{s("SETOR:"), s("BAIRRO"), {}, 70},
+                       {s("CIDADE"), s("CIDADE"), {}, 60},
+                       {s("UF:"), s("ESTADO"), {}, 15},
+                       {s("CEP"), s("CEP"), {}, 30},
+                       {s("FONE:"), s("FONERES"), {}, 50},
+                       {s("CELULAR"), s("CELULAR"), {}, 0}});
+    y = linhaDeCaixas(d, largura, y, {{s("CPF:"), s("CPF"), {}, 0}});
+    y = linhaDeCaixas(d, largura, y,
+                      {{s("CARTEIRA DE IDENTIDADE:"), s("IDENTIDADE"), {}, 50},
+                       {s("DATA DA EXPEDIÇÃO:"), s("DTEMISSAO"), {}, 35, report::fmt::date()},
+                       {s("ORIGEM:"), s("ORGAOEMISSOR"), {}, 30},
+                       {s("TÍTULO DE ELEITOR Nº"), s("TITELEITOR"), {}, 50},
+                       {s("ZONA:"), s("ZONAELEITORAL"), {}, 25},
+                       {s("SEÇÃO:"), s("SECAOELEITORAL"), {}, 25},
+                       {s("DATA DE EMISSÃO:"), {}, {}, 0}});
+    y = linhaDeCaixas(d, largura, y, {{s("EST.CIVIL:"), s("ESTADOCIVIL"), {}, 80}, {s("E-MAIL:"), s("EMAIL"), {}, 0}});
+
+    // The dependents' grid: its heading and empty rows, filled in by hand.
+    y += 3;
+    const QList<QPair<const char *, double>> colunas{
+        {"DEPENDENTE", 52}, {"CPF", 25}, {"MÃE DEPENDENTE", 45}, {"DATA     NASCIM.", 20}, {"MUNICÍPIO", 35},
+        {"UF", 10},         {"REGISTRO CERT.NASC.", 30}, {"LIVRO", 15}, {"FOLHA", 15}, {"NOME       CARTORIO", 0}};
+    constexpr int linhasDependentes = 6;
+    constexpr double alturaLinhaMm = 6;
+    double x = 0;
+    for (const auto &[legenda, w0] : colunas) {
+        const double w = w0 > 0 ? w0 : largura - x;
+        d.add(Element::box({x, y, w, alturaLinhaMm * (linhasDependentes + 1)}, 0.2));
+        d.add(Element::label({x + 0.5, y + 0.5, w - 1, alturaLinhaMm - 1}, s(legenda))
+                  .withFont(fonteLegenda)
+                  .aligned(Qt::AlignHCenter | Qt::AlignVCenter));
+        x += w;
+    }
+    for (int i = 1; i <= linhasDependentes; ++i)
+        d.add(Element::line({0, y + i * alturaLinhaMm}, {largura, y + i * alturaLinhaMm}, 0.2));
+    d.heightMm = y + alturaLinhaMm * (linhasDependentes + 1) + 1;
+
+    // One sheet per pensioner, each on a page of its own.
+    r.addGroup([](const report::Row &row) { return QVariant(row.values()); }).newPage = true;
+    r.blankDetailWhenEmpty = true;
+
+    const Font f = Font::sans(8);
+    r.pageFooter = report::Band();
+    r.pageFooter.heightMm = moldura::alturaRodapeMm;
+    r.pageFooter.add(Element::line({0, 0.5}, {largura, 0.5}, moldura::espessuraFioMm));
+    r.pageFooter.add(
+        Element::label({0, 1.5, 60, 4}, Settings::value(chave::INSTITUICAO_SIGLA) + s(" - ZOVO")).withFont(f));
+    r.pageFooter.add(Element::system({largura - 25, 1.5, 25, 4}, report::SysVar::Date).withFont(f)
+                         .aligned(Qt::AlignRight));
+    return r;
+}
 
 QString unidadeDaFicha(const QVariant &unidade)
 {

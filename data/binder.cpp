@@ -515,4 +515,13 @@ QPlainTextEdit *Binder::memo(QPlainTextEdit *w, const QString &campo)
     return w;
 }
 
+QList<QPair<QObject *, QString>> Binder::ligacoes() const
+{
+    QList<QPair<QObject *, QString>> r;
+    for (const auto &l : m_ligacoes)
+        if (l->widget)
+            r.append({l->widget.data(), l->campo});
+    return r;
+}
+
 } // namespace rh

@@ -78,6 +78,8 @@ public:
     static QVariant valorDeData(const QString &texto, bool *ok);
     // Whether the user changed the widget since its row was shown.
     bool editado(QWidget *w) const;
+    // The bound widgets with their fields, in the order bound.
+    QList<QPair<QObject *, QString>> ligacoes() const;
 
 private:
     struct Ligacao

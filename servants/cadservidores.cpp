@@ -1,4 +1,5 @@
 #include "servants/cadservidores.h"
+#include "servants/historicoservidor.h"
 #include "data/somenteleitura.h"
 
 #include <optional>
@@ -166,6 +167,7 @@ TForm_CadServidores::TForm_CadServidores(QWidget *parent)
     conecta(btnChefias, &QPushButton::clicked, this, [this](auto &&...) { BtnChefiasClick(); });
     conecta(btnPlanos, &QPushButton::clicked, this, [this](auto &&...) { BtnPlanosClick(); });
     conecta(actExportar, &QAction::triggered, this, [this](auto &&...) { BtnExportarClick(); });
+    conecta(actHistorico, &QAction::triggered, this, [this](auto &&...) { BtnHistoricoClick(); });
     conecta(btnEnviar, &QPushButton::clicked, this, [this](auto &&...) { BtnEnviarClick(); });
     for (QWidget *w : std::initializer_list<QWidget *>{edMae, cbEstadoCivil, cbEstadoCasamento})
         w->installEventFilter(this);
@@ -280,6 +282,8 @@ void TForm_CadServidores::HabilitaBotoes()
     const bool ed = editando();
     actImprimir->setEnabled(!ed);
     actExportar->setEnabled(!ed && !sessao().consulta());
+    // Reading the history writes nothing: every profile, while browsing a loaded servant.
+    actHistorico->setEnabled(!ed && servidorCarregado());
     if (sessao().consulta()) {
         for (QAction *a : {actNovo, actEditar, actExcluir, actSalvar, actCancelar})
             a->setEnabled(false);
@@ -964,6 +968,41 @@ bool TForm_CadServidores::eventFilter(QObject *o, QEvent *e)
         }
     }
     return TMaster::eventFilter(o, e);
+}
+
+QHash<QString, QString> TForm_CadServidores::titulosDosCampos() const
+{
+    // A field's title is the caption the window shows for its control.
+    QHash<const QObject *, QString> rotulos;
+    for (const QLabel *l : findChildren<QLabel *>()) {
+        if (!l->buddy())
+            continue;
+        QString t = l->text();
+        t.remove(QLatin1Char('&'));
+        t.remove(QLatin1Char('*'));
+        t = t.trimmed();
+        if (t.endsWith(QLatin1Char(':')))
+            t.chop(1);
+        rotulos.insert(l->buddy(), t.trimmed());
+    }
+    QHash<QString, QString> titulos;
+    const std::pair<const Binder *, const char *> binders[] = {{m_bdUsuario, "ZENT_USUARIOS"},
+                                                               {m_bdServidor, "ZENT_SERVIDORES"}};
+    for (const auto &[binder, tabela] : binders) {
+        for (const auto &[widget, campo] : binder->ligacoes()) {
+            const QString t = rotulos.value(widget);
+            if (!t.isEmpty())
+                titulos.insert(QString::fromLatin1(tabela) + QLatin1Char('.') + campo.toUpper(), t);
+        }
+    }
+    return titulos;
+}
+
+void TForm_CadServidores::BtnHistoricoClick()
+{
+    if (editando() || !servidorCarregado())
+        return;
+    TFormHistoricoServidor::executar(this, codigoServidor(), edNome->text(), titulosDosCampos());
 }
 
 } // namespace rh

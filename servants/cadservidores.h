@@ -49,7 +49,7 @@ public:
         *tsProcessos;
     QToolBar *tbBotoes;
     QAction *actNovo, *actEditar, *actExcluir, *actSalvar, *actCancelar, *actPesquisar, *actImprimir, *actFechar,
-        *actExportar, *actConsulta;
+        *actExportar, *actConsulta, *actHistorico;
 
     // Dados Pessoais
     QLineEdit *edMatricula, *edNome, *edDtNasc, *edTipoSanguineo, *edCidadeNascEstr, *edMae, *edPai, *edEndereco,
@@ -109,6 +109,9 @@ public:
     void BtnPlanosClick();
     // Export to the academic system ("Exportar") and the institutional e-mail notice ("Enviar").
     void BtnExportarClick();
+    // "Histórico": the servant's recorded changes, with this window's field titles.
+    void BtnHistoricoClick();
+    QHash<QString, QString> titulosDosCampos() const;
     void BtnEnviarClick();
 
     // Button rule and data tabs.

@@ -79,6 +79,8 @@ void TForm_CadServidores::criaControles()
     actImprimir = acao(s("&Imprimir"), s("IMPRIMIR FICHA"), QStyle::SP_FileDialogInfoView);
     actFechar = acao(s("&Fechar"), s("Fechar o Formulário"), QStyle::SP_DialogCloseButton);
     actExportar = acao(s("Exportar"), s("EXPORTA PARA O Q-ACADÊMICO"), QStyle::SP_ArrowUp);
+    actHistorico = acao(s("&Histórico"), s("Alterações dos dados do servidor: quando, quem, antes e depois"),
+                        QStyle::SP_FileDialogListView);
     actConsulta = new QAction(s("Consulta"), this);
     actConsulta->setShortcut(QKeySequence(Qt::Key_F4));
     actConsulta->setShortcutContext(Qt::WindowShortcut);

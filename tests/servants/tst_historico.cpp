@@ -2,7 +2,10 @@
 // before and after, filtered by period and field, and printed.
 #include "ambiente.h"
 #include "platform/report/rendered.h"
+#include "servants/cadservidores.h"
 #include "servants/historicoservidor.h"
+
+#include <QAction>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -108,6 +111,42 @@ private Q_SLOTS:
         QCOMPARE(w.Query.value(w.Query.recordCount() - 1, s("OPERACAO")).toString(), s("Inclusão"));
         Settings::setValue(s("HISTORICO_ANOS"), QString());
         QCOMPARE(TFormHistoricoServidor::inicioPadrao(QDate(2027, 1, 4)), QDate(2022, 1, 4));
+    }
+
+    void openedFromTheRegisterWithItsCaptions_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        for (const char *p : {"A", "U", "C", "G", "D"})
+            QTest::newRow(p) << s(p);
+    }
+    void openedFromTheRegisterWithItsCaptions()
+    {
+        QFETCH(QString, perfil);
+        sessao().Perfil = perfil;
+        TForm_CadServidores w;
+        w.show();
+        QVERIFY(!w.actHistorico->isEnabled());
+        QVERIFY(w.carregaServidor(990));
+        // Reading the history writes nothing: every profile may, while browsing.
+        QVERIFY(w.actHistorico->isEnabled());
+        QStringList campos;
+        amb.janelas->roteiros.enqueue([&](QDialog *d) {
+            auto *h = qobject_cast<TFormHistoricoServidor *>(d);
+            for (int l = 0; l < h->Query.recordCount(); ++l)
+                campos << h->Query.value(l, s("CAMPO")).toString();
+            return int(QDialog::Accepted);
+        });
+        w.actHistorico->trigger();
+        // The register's own captions, not the column names.
+        QVERIFY2(campos.contains(s("Conta")) && campos.contains(s("Celular")), qPrintable(campos.join(s(", "))));
+        QVERIFY(!campos.contains(s("CONTA")));
+        if (perfil != QLatin1String("C")) {
+            w.actEditar->trigger();
+            QVERIFY(!w.actHistorico->isEnabled());
+            w.actCancelar->trigger();
+        }
+        w.close();
+        sessao().Perfil = s("A");
     }
 
     void printsEveryRowWhole()

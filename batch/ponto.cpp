@@ -76,7 +76,8 @@ int ponto(const QStringList &args)
         }
         // One run of the statement: the writer itself refuses numbers that do not fit
         // before anything is put in place.
-        rh::report::SqlCursorSource linhas(db, rh::ArquivoPonto::sql(), params);
+        // Large batches: few waits for the server over a campus link.
+        rh::report::SqlCursorSource linhas(db, rh::ArquivoPonto::sql(), params, {}, 20000);
         const rh::ArquivoPonto::Resultado r = rh::ArquivoPonto::gera(linhas, caminho);
         out << r.caminho << '\n' << r.servidores << '\n';
         if (r.semMatricula > 0)

@@ -30,7 +30,9 @@ QString semControles(const QString &t, bool memo, bool *mudou)
     r.reserve(t.size());
     *mudou = false;
     for (const QChar c : t) {
-        const bool controle = c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+        // C0 controls and DEL; C1 characters are left alone (they come with text decoded
+        // in the wrong code page, which is no reason to change it here).
+        const bool controle = c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator ||
                               c == QChar::ParagraphSeparator;
         if (controle && !(memo && (c == QLatin1Char('\n') || c == QLatin1Char('\t')))) {
             *mudou = true;

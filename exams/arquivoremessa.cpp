@@ -297,10 +297,17 @@ QString ArquivoRemessa::nomeParcial(const QString &caminho)
 
 QString ArquivoRemessa::sqlLinhas()
 {
-    return S("SELECT v.NUMMATRIC, v.NOME, v.CIDADE_UNIDADE, v.CPF, rp.CODUSUARIO, v.SEXO, v.DTNASC, ") +
+    // The servant's columns (the codes above among them) are worked out once per servant
+    // of the batch, not once per procedure row.
+    return S("WITH v AS MATERIALIZED (SELECT v.CODUSUARIO, v.NUMMATRIC, v.NOME, v.CIDADE_UNIDADE, v.CPF, v.SEXO, "
+             "v.DTNASC, ") +
            S(sqlEstadoCivil) + S(" AS ESTADO_CIVIL, ") + S(sqlPais) + S(" AS PAIS, ") + S(sqlUfNascimento) +
-           S(" AS ESTADONASC, v.DTADMISSAO, rp.CODPROCEDIMENTO, v.DESCRCARGO ") + S(sqlDeLinhas) +
-           S(" ORDER BY v.NOME, rp.CODUSUARIO, rp.CODPROCEDIMENTO");
+           S(" AS ESTADONASC, v.DTADMISSAO, v.DESCRCARGO FROM RECH_REMESSASSERVIDORES rs "
+             "JOIN ZENT_VW_SERVIDORES v ON v.CODUSUARIO = rs.CODUSUARIO WHERE rs.CODREMESSA = :CODREMESSA) "
+             "SELECT v.NUMMATRIC, v.NOME, v.CIDADE_UNIDADE, v.CPF, rp.CODUSUARIO, v.SEXO, v.DTNASC, v.ESTADO_CIVIL, "
+             "v.PAIS, v.ESTADONASC, v.DTADMISSAO, rp.CODPROCEDIMENTO, v.DESCRCARGO "
+             "FROM RECH_REMESSASPROCEDIMENTOS rp JOIN v ON v.CODUSUARIO = rp.CODUSUARIO "
+             "WHERE rp.CODREMESSA = :CODREMESSA ORDER BY v.NOME, rp.CODUSUARIO, rp.CODPROCEDIMENTO");
 }
 
 int ArquivoRemessa::contador(int codRemessa)
@@ -428,7 +435,9 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
         sql.replace(S(":CODREMESSA"), QString::number(codRemessa));
         m_con.executaDireto(S("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, sql));
         cursorAberto = true;
-        const QString fetch = S("FETCH 2000 FROM %1").arg(cursor);
+        // Large batches: few waits for the server over a slow link, a bounded amount held.
+        constexpr int kLote = 10000;
+        const QString fetch = S("FETCH %1 FROM %2").arg(kLote).arg(cursor);
         const QString prefixoServidor = S("1 ") + m_cfg.codInstituicao + blank + geap::texto(m_cfg.sigla, 10) +
                                         blank + m_cfg.uf + blank;
         const QString brancosProc = QString(179, u' ');
@@ -470,7 +479,7 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
                 tamanho += LARGURA;
                 verificaTamanho();
             }
-            if (lidas < 2000)
+            if (lidas < kLote)
                 break;
         }
         m_con.executaDireto(S("CLOSE %1").arg(cursor));

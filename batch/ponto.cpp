@@ -8,6 +8,7 @@
 #include "platform/report/rowsource.h"
 #include "reports/arquivoponto.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace rhbatch {
@@ -18,6 +19,30 @@ int usoPonto()
 {
     QTextStream(stderr) << "uso: rhdesk-batch [--config ARQUIVO] ponto CODUNIDADE ARQUIVO\n";
     return 2;
+}
+
+// Why the file cannot be written there, in Portuguese (the platform's own texts are
+// English); empty when nothing stands in the way.
+QString problemaDoDestino(const QString &caminho)
+{
+    if (caminho.trimmed().isEmpty())
+        return QStringLiteral("Não foi possível criar o arquivo: informe o caminho do arquivo.");
+    const QFileInfo fi(caminho);
+    const QFileInfo pasta(fi.absolutePath());
+    if (!pasta.exists() || !pasta.isDir())
+        return QStringLiteral("Não foi possível criar o arquivo %1: a pasta %2 não existe.")
+            .arg(fi.absoluteFilePath(), pasta.absoluteFilePath());
+    if (fi.isDir())
+        return QStringLiteral("Não foi possível criar o arquivo %1: já existe uma pasta com este nome.")
+            .arg(fi.absoluteFilePath());
+    if (fi.exists() && !fi.isWritable())
+        return QStringLiteral("Não foi possível substituir o arquivo %1: o arquivo existente não pode ser alterado "
+                              "(sem permissão de escrita).")
+            .arg(fi.absoluteFilePath());
+    if (!pasta.isWritable())
+        return QStringLiteral("Não foi possível criar o arquivo %1: sem permissão para gravar na pasta %2.")
+            .arg(fi.absoluteFilePath(), pasta.absoluteFilePath());
+    return {};
 }
 
 } // namespace
@@ -44,16 +69,15 @@ int ponto(const QStringList &args)
             return 1;
         }
         const QVariantMap params{{QStringLiteral("CODUNIDADE"), codUnidade}};
-        // Numbers that do not fit are refused before anything is written.
-        {
-            rh::report::SqlCursorSource linhas(db, rh::ArquivoPonto::sql(), params);
-            const QStringList longas = rh::ArquivoPonto::matriculasLongas(linhas);
-            if (!longas.isEmpty()) {
-                err << rh::ArquivoPonto::mensagemMatriculasLongas(longas) << '\n';
-                return 1;
-            }
+        const QString problema = problemaDoDestino(caminho);
+        if (!problema.isEmpty()) {
+            err << problema << '\n';
+            return 1;
         }
-        rh::report::SqlCursorSource linhas(db, rh::ArquivoPonto::sql(), params);
+        // One run of the statement: the writer itself refuses numbers that do not fit
+        // before anything is put in place.
+        // Large batches: few waits for the server over a campus link.
+        rh::report::SqlCursorSource linhas(db, rh::ArquivoPonto::sql(), params, {}, 20000);
         const rh::ArquivoPonto::Resultado r = rh::ArquivoPonto::gera(linhas, caminho);
         out << r.caminho << '\n' << r.servidores << '\n';
         if (r.semMatricula > 0)

@@ -21,6 +21,39 @@ namespace rh {
 
 namespace {
 
+// Control characters (a NUL, a tab or a line break pasted from elsewhere) have no place in
+// a one-line value, and only tabs and line breaks in a memo: they are taken out, and the
+// user is told, instead of reaching the database, which would cut the value at a NUL.
+QString semControles(const QString &t, bool memo, bool *mudou)
+{
+    QString r;
+    r.reserve(t.size());
+    *mudou = false;
+    for (const QChar c : t) {
+        // C0 controls and DEL; C1 characters are left alone (they come with text decoded
+        // in the wrong code page, which is no reason to change it here).
+        const bool controle = c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator ||
+                              c == QChar::ParagraphSeparator;
+        if (controle && !(memo && (c == QLatin1Char('\n') || c == QLatin1Char('\t')))) {
+            *mudou = true;
+            continue;
+        }
+        r += c;
+    }
+    return r;
+}
+
+QString textoControlesRetirados(const QString &titulo)
+{
+    return QStringLiteral("Caracteres de controle (como tabulações, quebras de linha ou o caractere nulo) foram "
+                          "retirados do campo %1.")
+        .arg(titulo);
+}
+
+} // namespace
+
+namespace {
+
 // Letters change case as they are typed (cursor kept).
 class ValidadorCaixa : public QValidator
 {
@@ -273,6 +306,14 @@ QLineEdit *Binder::texto(QLineEdit *w, const QString &campo, Caixa caixa)
         if (!m_ds->editando())
             return;
         const Field &f = m_ds->field(nome);
+        bool mudou = false;
+        const QString limpo = semControles(w->text(), false, &mudou);
+        if (mudou) {
+            // Setting the cleaned text writes it (textChanged) before the user is told.
+            w->setText(limpo);
+            Dialogos::instancia().aviso(textoControlesRetirados(f.title));
+            return;
+        }
         bool ok = true;
         const QVariant v = valorDeTexto(f, w->text(), &ok);
         if (!ok) {
@@ -493,8 +534,15 @@ QPlainTextEdit *Binder::memo(QPlainTextEdit *w, const QString &campo)
     l.grava = [this, w, nome](bool estrito) {
         if (!m_ds->editando())
             return;
-        const QString t = w->toPlainText();
         const Field &f = m_ds->field(nome);
+        bool mudou = false;
+        const QString limpo = semControles(w->toPlainText(), true, &mudou);
+        if (mudou) {
+            w->setPlainText(limpo);
+            Dialogos::instancia().aviso(textoControlesRetirados(f.title));
+            return;
+        }
+        const QString t = w->toPlainText();
         if (f.size > 0 && f.type == QMetaType::QString && t.size() > f.size) {
             if (estrito)
                 throw ErroValidacao(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (há %3).")

@@ -429,19 +429,28 @@ QDateTime TDM::agora()
     return Data.value(QStringLiteral("SYSDATE")).toDateTime();
 }
 
-QSqlDatabase TDM::academico()
+namespace {
+
+// The academic connection answers a probe: a session the server ended (or a network that
+// failed) leaves the driver believing it is open until a statement fails.
+bool academicoResponde(const QSqlDatabase &db)
 {
-    if (!m_nomeAcademico.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::database(m_nomeAcademico, false);
-        if (db.isOpen())
-            return db;
-    }
-    m_nomeAcademico = QStringLiteral("rhdesk_qacad_%1").arg(++g_conexoes);
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+
+} // namespace
+
+QSqlDatabase abreConexaoAcademica(const QString &nome)
+{
     const QString driver = Settings::value(chave::QACAD_DRIVER);
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_nomeAcademico);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, nome);
     if (!db.isValid())
         throw DbError(QStringLiteral("O driver %1 (QACAD_DRIVER) não está instalado.").arg(driver));
     const QString fonte = Settings::value(chave::QACAD_DATA_SOURCE);
+    const int conexaoS = Settings::intValue(chave::DB_CONNECT_TIMEOUT, 10);
     if (driver == QLatin1String("QPSQL")) {
         // host[:port]/database; the host may be a socket folder, so the database follows the last '/'
         const qsizetype barra = fonte.lastIndexOf(QLatin1Char('/'));
@@ -452,24 +461,58 @@ QSqlDatabase TDM::academico()
         if (dois >= 0)
             db.setPort(hp.mid(dois + 1).toInt());
         // Date-times travel with the workstation's zone: the session reads them in the same one.
+        // The same statement and lock time-outs as the main connection: a row another user
+        // holds gives a message, never a frozen program.
         const QString tz = Settings::value(chave::TIMEZONE, QStringLiteral("America/Sao_Paulo"));
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;options=%2")
-                                 .arg(Settings::intValue(chave::DB_CONNECT_TIMEOUT, 10))
-                                 .arg(aspasConninfo(QStringLiteral("-c TimeZone=") + valorDeOpcao(tz))));
+        const QString opcoes = QStringLiteral("-c TimeZone=%1 -c statement_timeout=%2 -c lock_timeout=%3")
+                                   .arg(valorDeOpcao(tz))
+                                   .arg(qint64(Settings::intValue(chave::DB_STATEMENT_TIMEOUT, 60)) * 1000)
+                                   .arg(qint64(Settings::intValue(chave::DB_LOCK_TIMEOUT, 10)) * 1000);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2;options=%3")
+                                 .arg(conexaoS)
+                                 .arg(aspasConninfo(nomeDaAplicacao()), aspasConninfo(opcoes)));
     } else {
         db.setDatabaseName(fonte);
-        // A server that does not answer gives a message instead of a frozen window.
+        // A server that does not answer gives a message instead of a frozen window; each
+        // statement has its own time-out as well (tempoLimiteAcademicoS).
         if (driver == QLatin1String("QODBC"))
-            db.setConnectOptions(
-                QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(Settings::intValue(chave::DB_CONNECT_TIMEOUT, 10)));
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(conexaoS));
     }
     db.setUserName(Settings::value(chave::QACAD_USER));
     const QString senha = Settings::secret(chave::QACAD_PASSWORD);
     if (!senha.isEmpty())
         db.setPassword(senha);
-    if (!db.open())
+    if (!db.open()) {
+        const QString texto = db.lastError().databaseText();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome);
         throw DbError(QStringLiteral("Não foi possível conectar ao sistema acadêmico (%1, QACAD_DATA_SOURCE):\n%2")
-                          .arg(fonte, db.lastError().databaseText()));
+                          .arg(fonte, texto));
+    }
+    return db;
+}
+
+int tempoLimiteAcademicoS()
+{
+    return std::max(Settings::intValue(chave::DB_STATEMENT_TIMEOUT, 60), 1);
+}
+
+QSqlDatabase TDM::academico()
+{
+    if (!m_nomeAcademico.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_nomeAcademico, false);
+            if (academicoResponde(db))
+                return db;
+            db.close();
+        }
+        // Lost: the next use opens a new session.
+        QSqlDatabase::removeDatabase(m_nomeAcademico);
+        m_nomeAcademico.clear();
+    }
+    const QString nome = QStringLiteral("rhdesk_qacad_%1").arg(++g_conexoes);
+    QSqlDatabase db = abreConexaoAcademica(nome);
+    m_nomeAcademico = nome;
     return db;
 }
 

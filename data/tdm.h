@@ -47,6 +47,12 @@ QByteArray conninfoDe(const ParametrosConexao &p);
 // Opens `c`'s own session with libpq (no Qt handle) with those settings. Throws DbError
 // naming host and database on failure.
 void abreSessao(Conexao &c, const ParametrosConexao &p);
+// A connection to the academic system named `nome`, from the settings, opened (with the
+// main connection's time-outs and the program's application name); throws DbError.
+// Usable from the thread that calls it.
+QSqlDatabase abreConexaoAcademica(const QString &nome);
+// Time-out of each statement on the academic connection, in seconds.
+int tempoLimiteAcademicoS();
 // "program version workstation", the application_name of every connection.
 QString nomeDaAplicacao();
 // Why libpq ignored the password file (group or world may read it), or empty.

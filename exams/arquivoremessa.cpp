@@ -5,12 +5,14 @@
 #include "exams/camposremessa.h"
 #include "platform/settings/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -63,8 +65,45 @@ QString textoFalha(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-// The files of one run: written to temporary files beside their names and put in
-// place only when everything was written; removed again when the run fails later.
+// Why the system refused a file operation, in Portuguese (Qt's own texts are English, and
+// say "Unknown error" for a full disk).
+QString motivoDoSistema(int erro, const QString &doQt)
+{
+    switch (erro) {
+    case ENOSPC:
+        return S("não há espaço livre no disco");
+#ifdef EDQUOT
+    case EDQUOT:
+        return S("a cota de disco do usuário acabou");
+#endif
+    case EACCES:
+    case EPERM:
+        return S("sem permissão para gravar nesta pasta");
+    case EROFS:
+        return S("o disco é somente para leitura");
+    case ENOENT:
+    case ENOTDIR:
+        return S("a pasta não existe");
+    case EIO:
+        return S("erro de leitura ou gravação no disco");
+    case EFBIG:
+        return S("o arquivo ficou maior do que o sistema permite");
+    case ENAMETOOLONG:
+        return S("o nome do arquivo é longo demais");
+    case EISDIR:
+        return S("já existe uma pasta com este nome");
+    case EMFILE:
+    case ENFILE:
+        return S("arquivos abertos demais");
+    default:
+        return doQt.isEmpty() ? S("erro do sistema %1").arg(erro) : doQt;
+    }
+}
+
+// The files of one run. Each is written to a partial file beside its name and closed as
+// soon as it is full; when every file is complete they are put in place, a file of the
+// same name that was there before being kept aside until the transaction has committed,
+// and brought back when the commit fails. A failed run leaves the folder as it was.
 class Arquivos
 {
 public:
@@ -72,11 +111,15 @@ public:
 
     void abre(const QString &caminho)
     {
-        auto f = std::make_unique<QSaveFile>(caminho);
-        if (!f->open(QIODevice::WriteOnly))
-            throw ErroRemessa(ErroRemessa::Tipo::Falha,
-                              S("Não foi possível criar o arquivo %1: %2").arg(caminho, f->errorString()));
-        m_abertos.push_back(std::move(f));
+        fechaAtual();
+        Arquivo a;
+        a.destino = caminho;
+        a.parcial = ArquivoRemessa::nomeParcial(caminho);
+        a.f = std::make_unique<QFile>(a.parcial);
+        errno = 0;
+        if (!a.f->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw falha(S("Não foi possível criar o arquivo %1").arg(caminho), *a.f);
+        m_arquivos.push_back(std::move(a));
     }
 
     // Output goes through a buffer of our own; the device sees large writes only.
@@ -89,52 +132,120 @@ public:
 
     void descarrega()
     {
-        if (m_buffer.isEmpty() || m_abertos.empty())
+        if (m_buffer.isEmpty() || m_arquivos.empty() || !m_arquivos.back().f)
             return;
-        QSaveFile &f = *m_abertos.back();
+        QFile &f = *m_arquivos.back().f;
+        errno = 0;
         const qint64 n = f.write(m_buffer);
         if (n != m_buffer.size() || f.error() != QFileDevice::NoError)
-            throw ErroRemessa(ErroRemessa::Tipo::Falha,
-                              S("Erro ao gravar o arquivo %1: %2").arg(f.fileName(), f.errorString()));
+            throw falha(S("Erro ao gravar o arquivo %1").arg(m_arquivos.back().destino), f);
         m_buffer.clear();
     }
 
-    // Flushes every file and puts them in place, in order.
-    void confirma()
+    // Writes what is left and closes the current file (a full one, or the last).
+    void fechaAtual()
     {
+        if (m_arquivos.empty() || !m_arquivos.back().f)
+            return;
         descarrega();
-        for (auto &f : m_abertos) {
-            if (!f->flush() || f->error() != QFileDevice::NoError || !f->commit())
-                throw ErroRemessa(ErroRemessa::Tipo::Falha,
-                                  S("Erro ao gravar o arquivo %1: %2").arg(f->fileName(), f->errorString()));
-            m_gravados << f->fileName();
-        }
-        m_abertos.clear();
+        Arquivo &a = m_arquivos.back();
+        errno = 0;
+        if (!a.f->flush() || a.f->error() != QFileDevice::NoError)
+            throw falha(S("Erro ao gravar o arquivo %1").arg(a.destino), *a.f);
+        a.f->close();
+        if (a.f->error() != QFileDevice::NoError)
+            throw falha(S("Erro ao gravar o arquivo %1").arg(a.destino), *a.f);
+        a.f.reset();
     }
 
-    // Removes what the run has put in place and drops the temporary files.
+    // Every file complete and closed: puts them in place, keeping aside files of the
+    // same names that were there.
+    void poeNoLugar()
+    {
+        fechaAtual();
+        for (Arquivo &a : m_arquivos) {
+            std::error_code e;
+            const std::filesystem::path destino = caminhoDe(a.destino);
+            if (std::filesystem::exists(destino, e)) {
+                a.anterior = a.parcial + S(".anterior");
+                std::filesystem::rename(destino, caminhoDe(a.anterior), e);
+                if (e) {
+                    a.anterior.clear();
+                    throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                                      S("Não foi possível substituir o arquivo %1: %2")
+                                          .arg(a.destino, motivoDoSistema(e.value(), QString::fromStdString(e.message()))));
+                }
+            }
+            std::filesystem::rename(caminhoDe(a.parcial), destino, e);
+            if (e)
+                throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                                  S("Não foi possível gravar o arquivo %1: %2")
+                                      .arg(a.destino, motivoDoSistema(e.value(), QString::fromStdString(e.message()))));
+            a.noLugar = true;
+        }
+    }
+
+    // The run failed: removes what it wrote and brings back what it had kept aside.
     void descarta()
     {
         m_buffer.clear();
-        for (auto &f : m_abertos)
-            f->cancelWriting();
-        m_abertos.clear(); // QSaveFile removes its temporary file
-        for (const QString &g : std::as_const(m_gravados))
-            QFile::remove(g);
-        m_gravados.clear();
+        for (auto it = m_arquivos.rbegin(); it != m_arquivos.rend(); ++it) {
+            Arquivo &a = *it;
+            if (a.f) {
+                a.f->close();
+                a.f.reset();
+            }
+            std::error_code e;
+            if (a.noLugar)
+                std::filesystem::remove(caminhoDe(a.destino), e);
+            else
+                std::filesystem::remove(caminhoDe(a.parcial), e);
+            if (!a.anterior.isEmpty())
+                std::filesystem::rename(caminhoDe(a.anterior), caminhoDe(a.destino), e);
+        }
+        m_arquivos.clear();
     }
 
-    // The run is complete: the files stay.
+    // The run is committed: the files stay, the ones kept aside go.
     QStringList entrega()
     {
-        const QStringList r = m_gravados;
-        m_gravados.clear();
+        QStringList r;
+        for (const Arquivo &a : m_arquivos) {
+            std::error_code e;
+            if (!a.anterior.isEmpty())
+                std::filesystem::remove(caminhoDe(a.anterior), e);
+            r << a.destino;
+        }
+        m_arquivos.clear();
         return r;
     }
 
 private:
-    std::vector<std::unique_ptr<QSaveFile>> m_abertos;
-    QStringList m_gravados;
+    struct Arquivo
+    {
+        QString destino;
+        QString parcial;
+        QString anterior;   // the file of that name found there, kept aside
+        bool noLugar = false;
+        std::unique_ptr<QFile> f;
+    };
+
+    static std::filesystem::path caminhoDe(const QString &c)
+    {
+#ifdef Q_OS_WIN
+        return std::filesystem::path(c.toStdWString());
+#else
+        return std::filesystem::path(QFile::encodeName(c).toStdString());
+#endif
+    }
+
+    static ErroRemessa falha(const QString &oque, const QFile &f)
+    {
+        const int erro = errno;
+        return ErroRemessa(ErroRemessa::Tipo::Falha, oque + S(": ") + motivoDoSistema(erro, f.errorString()) + S("."));
+    }
+
+    std::vector<Arquivo> m_arquivos;
     QByteArray m_buffer;
 };
 
@@ -178,12 +289,25 @@ QString ConfiguracaoGeap::problema() const
 // ---------------------------------------------------------------------------------------------
 ArquivoRemessa::ArquivoRemessa(Conexao &con, ConfiguracaoGeap cfg) : m_con(con), m_cfg(std::move(cfg)) {}
 
+QString ArquivoRemessa::nomeParcial(const QString &caminho)
+{
+    const QFileInfo fi(caminho);
+    return fi.dir().filePath(S(".%1.%2.parcial").arg(fi.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
 QString ArquivoRemessa::sqlLinhas()
 {
-    return S("SELECT v.NUMMATRIC, v.NOME, v.CIDADE_UNIDADE, v.CPF, rp.CODUSUARIO, v.SEXO, v.DTNASC, ") +
+    // The servant's columns (the codes above among them) are worked out once per servant
+    // of the batch, not once per procedure row.
+    return S("WITH v AS MATERIALIZED (SELECT v.CODUSUARIO, v.NUMMATRIC, v.NOME, v.CIDADE_UNIDADE, v.CPF, v.SEXO, "
+             "v.DTNASC, ") +
            S(sqlEstadoCivil) + S(" AS ESTADO_CIVIL, ") + S(sqlPais) + S(" AS PAIS, ") + S(sqlUfNascimento) +
-           S(" AS ESTADONASC, v.DTADMISSAO, rp.CODPROCEDIMENTO, v.DESCRCARGO ") + S(sqlDeLinhas) +
-           S(" ORDER BY v.NOME, rp.CODUSUARIO, rp.CODPROCEDIMENTO");
+           S(" AS ESTADONASC, v.DTADMISSAO, v.DESCRCARGO FROM RECH_REMESSASSERVIDORES rs "
+             "JOIN ZENT_VW_SERVIDORES v ON v.CODUSUARIO = rs.CODUSUARIO WHERE rs.CODREMESSA = :CODREMESSA) "
+             "SELECT v.NUMMATRIC, v.NOME, v.CIDADE_UNIDADE, v.CPF, rp.CODUSUARIO, v.SEXO, v.DTNASC, v.ESTADO_CIVIL, "
+             "v.PAIS, v.ESTADONASC, v.DTADMISSAO, rp.CODPROCEDIMENTO, v.DESCRCARGO "
+             "FROM RECH_REMESSASPROCEDIMENTOS rp JOIN v ON v.CODUSUARIO = rp.CODUSUARIO "
+             "WHERE rp.CODREMESSA = :CODREMESSA ORDER BY v.NOME, rp.CODUSUARIO, rp.CODPROCEDIMENTO");
 }
 
 int ArquivoRemessa::contador(int codRemessa)
@@ -291,7 +415,8 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
             if (tamanho < m_limite)
                 return;
             tamanho = 0;
-            arquivos.descarrega();
+            // A full file is closed before the next one is begun.
+            arquivos.fechaAtual();
             const int anterior = numero++;
             pg::Resultado u = m_con.executa(S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo "
                                           "WHERE CODREMESSA = :c AND SEQ_ENVIO = :anterior"),
@@ -310,7 +435,9 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
         sql.replace(S(":CODREMESSA"), QString::number(codRemessa));
         m_con.executaDireto(S("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, sql));
         cursorAberto = true;
-        const QString fetch = S("FETCH 2000 FROM %1").arg(cursor);
+        // Large batches: few waits for the server over a slow link, a bounded amount held.
+        constexpr int kLote = 10000;
+        const QString fetch = S("FETCH %1 FROM %2").arg(kLote).arg(cursor);
         const QString prefixoServidor = S("1 ") + m_cfg.codInstituicao + blank + geap::texto(m_cfg.sigla, 10) +
                                         blank + m_cfg.uf + blank;
         const QString brancosProc = QString(179, u' ');
@@ -352,7 +479,7 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
                 tamanho += LARGURA;
                 verificaTamanho();
             }
-            if (lidas < 2000)
+            if (lidas < kLote)
                 break;
         }
         m_con.executaDireto(S("CLOSE %1").arg(cursor));
@@ -361,8 +488,9 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
         // Trailer, without a line end.
         arquivos.escreve(linha(S("9 ") + geap::numerico(r.servidores, 6) + blank +
                                geap::numerico(r.procedimentos, 6) + QString(190, u' ')));
-        // Files complete and closed before the counter is committed.
-        arquivos.confirma();
+        // Files complete, closed and in place before the counter is committed; files of
+        // the same names that were there come back should the commit fail.
+        arquivos.poeNoLugar();
         transacao.commit();
         r.ultimoNumero = numero;
         r.arquivos = arquivos.entrega();

@@ -62,6 +62,8 @@ public:
     // The rows of a batch as the file writes them and the window lists them
     // (parameter :CODREMESSA): procedures of the servants enrolled in the batch.
     static QString sqlLinhas();
+    // Where the file `caminho` is written until the run is complete.
+    static QString nomeParcial(const QString &caminho);
 
     // Counter now stored for the batch (empty counts as 0). Throws "Informe a remessa!"
     // when the batch does not exist.

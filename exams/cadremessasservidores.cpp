@@ -82,7 +82,8 @@ TFormCadRemessasServidores::TFormCadRemessasServidores(QWidget *parent)
                          "v.UNIDADE FROM RECH_REMESSASSERVIDORES rs "
                          "JOIN RECH_REMESSAS r ON r.CODREMESSA = rs.CODREMESSA "
                          "LEFT JOIN ZENT_VW_SERVIDORES v ON v.CODUSUARIO = rs.CODUSUARIO "
-                         "WHERE rs.CODREMESSA = CAST(:CODREMESSA AS integer)");
+                         "WHERE rs.CODREMESSA = CAST(:CODREMESSA AS integer) AND ") +
+                       lancamento::condicaoCampus(S("rs.CODUSUARIO"));
     QryServRemessa.setSql(m_sqlServRemessa);
     QryProcServidor.setSql(S("SELECT rp.CODREMESSA, rp.CODUSUARIO, rp.CODPROCEDIMENTO, p.DESCRICAO "
                              "FROM RECH_REMESSASPROCEDIMENTOS rp "
@@ -132,6 +133,7 @@ TFormCadRemessasServidores::TFormCadRemessasServidores(QWidget *parent)
     TDM &dm = TDM::instancia();
     dm.abreLista(dm.QryUnidades);
     preencheChaves(cbUnidade, dm.QryUnidades, S("CODUNIDADE"), S("SIGLA"), -1);
+    restringeCampus(cbUnidade);
     aplicaAnoConsulta();
     aplicaAnoLancamento(cbAnoServ);
     abreServRemessa();
@@ -139,8 +141,13 @@ TFormCadRemessasServidores::TFormCadRemessasServidores(QWidget *parent)
     QryGrupos.first();
     paginas->setCurrentIndex(0);
     if (sessao().consulta()) {
-        tabServidores->setEnabled(false);
-        tabProcedimentos->setEnabled(false);
+        // Consultation only: nothing of the launch tabs but "Sair" (closing is not writing).
+        for (QWidget *aba : {tabServidores, tabProcedimentos})
+            for (QWidget *w : aba->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                auto *b = qobject_cast<QPushButton *>(w);
+                if (!b || b->text() != QLatin1String("Sai&r"))
+                    w->setEnabled(false);
+            }
     }
     resize(1000, 640);
 }
@@ -425,6 +432,23 @@ void TFormCadRemessasServidores::aplicaAnoConsulta()
         QryRemessasCons.first();
 }
 
+int TFormCadRemessasServidores::campus() const
+{
+    return sessao().administrador() ? -1 : sessao().CodUnidade;
+}
+
+void TFormCadRemessasServidores::restringeCampus(QComboBox *cb)
+{
+    // Every profile but "A" sees only the session's campus.
+    if (campus() == -1)
+        return;
+    const QSignalBlocker b(cb);
+    for (int i = cb->count() - 1; i >= 0; --i)
+        if (cb->itemData(i).toInt() != campus())
+            cb->removeItem(i);
+    cb->setCurrentIndex(cb->count() > 0 ? 0 : -1);
+}
+
 void TFormCadRemessasServidores::abreServRemessa()
 {
     QString sql = m_sqlServRemessa;
@@ -433,6 +457,7 @@ void TFormCadRemessasServidores::abreServRemessa()
     QryServRemessa.close();
     QryServRemessa.setSql(sql);
     QryServRemessa.setParam(S("CODREMESSA"), codRemessa());
+    QryServRemessa.setParam(S("UNIDADE"), campus());
     QryServRemessa.open();
     if (QryServRemessa.isEmpty())
         abreProcServidor();
@@ -467,7 +492,9 @@ void TFormCadRemessasServidores::BtnPesquisarClick()
     const int maximo = edIdadeMax->text().trimmed().toInt(&ok);
     if (ok)
         f.idadeMax = maximo;
-    if (cbUnidade->currentIndex() >= 0 && cbUnidade->currentText() != QLatin1String("TODAS AS UNIDADES"))
+    if (campus() != -1)
+        f.codUnidade = campus();
+    else if (cbUnidade->currentIndex() >= 0 && cbUnidade->currentText() != QLatin1String("TODAS AS UNIDADES"))
         f.codUnidade = cbUnidade->currentData().toInt();
     QVariantMap params;
     QryPesquisa.close();
@@ -494,7 +521,7 @@ void TFormCadRemessasServidores::BtnSelecionarServClick()
     for (int r : linhasSelecionadas(grdPesquisa))
         codigos << QryPesquisa.value(r, S("CODUSUARIO")).toInt();
     try {
-        lancamento::selecionaServidores(TDM::instancia().conexao(), codRemessa(), codigos);
+        lancamento::selecionaServidores(TDM::instancia().conexao(), codRemessa(), codigos, campus());
     } catch (const std::exception &e) {
         Dialogos::instancia().erro(S("Não foi possível salvar!\nErro:") + textoDoErro(e));
         return;
@@ -556,7 +583,7 @@ void TFormCadRemessasServidores::BtnAcrescentarClick()
     for (int r = 0; r < Selecionados->rowCount(); ++r)
         codigos << Selecionados->item(r, 0)->text().toInt();
     try {
-        lancamento::acrescentaProcedimentos(TDM::instancia().conexao(), codRemessa(), codigos);
+        lancamento::acrescentaProcedimentos(TDM::instancia().conexao(), codRemessa(), codigos, campus());
     } catch (const std::exception &e) {
         Dialogos::instancia().erro(S("Não foi possível salvar!\nErro:") + textoDoErro(e));
         return;
@@ -588,7 +615,7 @@ void TFormCadRemessasServidores::BtnExcluirTodosClick()
                                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     try {
-        lancamento::excluiTodosProcedimentos(TDM::instancia().conexao(), codRemessa());
+        lancamento::excluiTodosProcedimentos(TDM::instancia().conexao(), codRemessa(), campus());
     } catch (const std::exception &e) {
         Dialogos::instancia().erro(S("Não foi possível excluir!\nErro:") + textoDoErro(e));
         return;
@@ -600,10 +627,24 @@ void TFormCadRemessasServidores::BtnExcluirTodosClick()
 void TFormCadRemessasServidores::mostraConsulta()
 {
     TDM &dm = TDM::instancia();
-    dm.abreLista(dm.qryServidoresOrd);
-    preencheChaves(cbServidorCons, dm.qryServidoresOrd, S("NUMMATRIC"), S("NOME"), -1);
+    if (campus() == -1) {
+        dm.abreLista(dm.qryServidoresOrd);
+        preencheChaves(cbServidorCons, dm.qryServidoresOrd, S("NUMMATRIC"), S("NOME"), -1);
+    } else {
+        // The names of the session's campus only.
+        DataSet nomes(dm.conexao());
+        nomes.setSql(S("SELECT -1 AS NUMMATRIC, 'TODOS OS SERVIDORES' AS NOME, 0 AS ORDEM UNION ALL "
+                       "SELECT v.NUMMATRIC, v.NOME, 1 FROM RECH_VW_SERVIDORES v "
+                       "JOIN ZENT_SERVIDORES cs ON cs.CODSERVIDOR = v.CODUSUARIO "
+                       "WHERE cs.CODUNIDADE = CAST(:UNIDADE AS integer) ORDER BY 3, 2"));
+        nomes.setParam(S("UNIDADE"), campus());
+        nomes.open();
+        preencheChaves(cbServidorCons, nomes, S("NUMMATRIC"), S("NOME"), -1);
+        nomes.close();
+    }
     dm.abreLista(dm.QryUnidades);
     preencheChaves(cbUnidadeCons, dm.QryUnidades, S("CODUNIDADE"), S("SIGLA"), -1);
+    restringeCampus(cbUnidadeCons);
 }
 
 void TFormCadRemessasServidores::BtnPesquisarConsClick()
@@ -629,7 +670,11 @@ void TFormCadRemessasServidores::BtnPesquisarConsClick()
         sql += S(" AND rp.CODREMESSA = CAST(:CODREMESSA AS integer)");
         p.insert(S("CODREMESSA"), QryRemessasCons.value(S("CODREMESSA")));
     }
-    if (cbUnidadeCons->currentIndex() >= 0 && cbUnidadeCons->currentText() != QLatin1String("TODAS AS UNIDADES")) {
+    if (campus() != -1) {
+        sql += S(" AND v.CODUNIDADE = CAST(:CODUNIDADE AS integer)");
+        p.insert(S("CODUNIDADE"), campus());
+    } else if (cbUnidadeCons->currentIndex() >= 0 &&
+               cbUnidadeCons->currentText() != QLatin1String("TODAS AS UNIDADES")) {
         sql += S(" AND v.CODUNIDADE = CAST(:CODUNIDADE AS integer)");
         p.insert(S("CODUNIDADE"), cbUnidadeCons->currentData());
     }

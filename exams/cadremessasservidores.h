@@ -112,6 +112,9 @@ private:
     int codRemessa() const;
 
     QString m_sqlServRemessa;
+    // The campus the lists are restricted to (-1: every campus, profile "A").
+    int campus() const;
+    void restringeCampus(QComboBox *cb);
 };
 
 } // namespace rh

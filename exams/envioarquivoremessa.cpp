@@ -117,9 +117,9 @@ void TFormEnvioArquivoRemessa::showEvent(QShowEvent *e)
         return;
     m_mostrado = true;
     if (sessao().consulta()) {
+        // "&Fechar" stays: closing is not writing.
         grpArquivo->setEnabled(false);
         btnGerar->setEnabled(false);
-        btnFechar->setEnabled(false);
     }
 }
 
@@ -205,6 +205,14 @@ void TFormEnvioArquivoRemessa::BtnGerarClick()
     if (!nomeConfere(nome))
         return;
     const QString pasta = edNome->text().chopped(nome.size());
+    // The folder is what precedes the name up to a folder separator, written in full:
+    // "x/abcGEAPEP..." or a bare relative folder would write somewhere else.
+    if (!(pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\'))) ||
+        QDir::isRelativePath(QDir::fromNativeSeparators(pasta))) {
+        Dialogos::instancia().mensagem(TipoMensagem::Informacao, QString(), S("A pasta informada não existe"),
+                                       QMessageBox::Ok);
+        return;
+    }
     const int codRemessa = QryRemessas.value(S("CODREMESSA")).toInt();
     const QDate data = QryRemessas.value(S("SYSDATE")).toDate();
     ArquivoRemessa arquivo(TDM::instancia().conexao(), ConfiguracaoGeap::daConfiguracao());

@@ -21,6 +21,13 @@ QString arranjo(const QList<int> &codigos)
 
 } // namespace
 
+QString condicaoCampus(const QString &coluna)
+{
+    return QStringLiteral("(CAST(:UNIDADE AS integer) = -1 OR EXISTS (SELECT 1 FROM ZENT_SERVIDORES cs "
+                          "WHERE cs.CODSERVIDOR = %1 AND cs.CODUNIDADE = CAST(:UNIDADE AS integer)))")
+        .arg(coluna);
+}
+
 QString sqlPesquisaServidores(const FiltroServidores &f, QVariantMap &params)
 {
     QString sql = QStringLiteral("SELECT NUMMATRIC, NOME, DTNASC, SEXO, IDADE, UNIDADE, CODUSUARIO "
@@ -45,23 +52,24 @@ QString sqlPesquisaServidores(const FiltroServidores &f, QVariantMap &params)
     return sql + QStringLiteral(" ORDER BY NOME");
 }
 
-int selecionaServidores(Conexao &con, int codRemessa, const QList<int> &codUsuarios)
+int selecionaServidores(Conexao &con, int codRemessa, const QList<int> &codUsuarios, int codUnidade)
 {
     if (codUsuarios.isEmpty())
         return 0;
     TransacaoGuard t = con.IniciaTransacao();
     pg::Resultado q = con.executa(QStringLiteral("INSERT INTO RECH_REMESSASSERVIDORES (CODREMESSA, CODUSUARIO) "
                                              "SELECT DISTINCT CAST(:remessa AS integer), u "
-                                             "FROM unnest(CAST(:usuarios AS integer[])) AS u "
-                                             "ON CONFLICT DO NOTHING"),
+                                             "FROM unnest(CAST(:usuarios AS integer[])) AS u WHERE ") +
+                                  condicaoCampus(QStringLiteral("u")) + QStringLiteral(" ON CONFLICT DO NOTHING"),
                               {{QStringLiteral("remessa"), codRemessa},
-                               {QStringLiteral("usuarios"), arranjo(codUsuarios)}});
+                               {QStringLiteral("usuarios"), arranjo(codUsuarios)},
+                               {QStringLiteral("UNIDADE"), codUnidade}});
     const int n = q.numRowsAffected();
     t.commit();
     return n;
 }
 
-int acrescentaProcedimentos(Conexao &con, int codRemessa, const QList<int> &codProcedimentos)
+int acrescentaProcedimentos(Conexao &con, int codRemessa, const QList<int> &codProcedimentos, int codUnidade)
 {
     if (codProcedimentos.isEmpty())
         return 0;
@@ -71,9 +79,11 @@ int acrescentaProcedimentos(Conexao &con, int codRemessa, const QList<int> &codP
                        "SELECT rs.CODREMESSA, rs.CODUSUARIO, p.cod "
                        "FROM RECH_REMESSASSERVIDORES rs "
                        "CROSS JOIN (SELECT DISTINCT cod FROM unnest(CAST(:procedimentos AS integer[])) AS cod) p "
-                       "WHERE rs.CODREMESSA = :remessa "
-                       "ON CONFLICT DO NOTHING"),
-        {{QStringLiteral("remessa"), codRemessa}, {QStringLiteral("procedimentos"), arranjo(codProcedimentos)}});
+                       "WHERE rs.CODREMESSA = :remessa AND ") +
+            condicaoCampus(QStringLiteral("rs.CODUSUARIO")) + QStringLiteral(" ON CONFLICT DO NOTHING"),
+        {{QStringLiteral("remessa"), codRemessa},
+         {QStringLiteral("procedimentos"), arranjo(codProcedimentos)},
+         {QStringLiteral("UNIDADE"), codUnidade}});
     const int n = q.numRowsAffected();
     t.commit();
     return n;
@@ -98,10 +108,11 @@ void excluiProcedimento(Conexao &con, int codRemessa, int codUsuario, int codPro
                  {QStringLiteral("procedimento"), codProcedimento}});
 }
 
-int excluiTodosProcedimentos(Conexao &con, int codRemessa)
+int excluiTodosProcedimentos(Conexao &con, int codRemessa, int codUnidade)
 {
-    pg::Resultado q = con.executa(QStringLiteral("DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = :remessa"),
-                              {{QStringLiteral("remessa"), codRemessa}});
+    pg::Resultado q = con.executa(QStringLiteral("DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = :remessa AND ") +
+                                      condicaoCampus(QStringLiteral("CODUSUARIO")),
+                                  {{QStringLiteral("remessa"), codRemessa}, {QStringLiteral("UNIDADE"), codUnidade}});
     return q.numRowsAffected();
 }
 

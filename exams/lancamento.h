@@ -26,12 +26,13 @@ QString sqlPesquisaServidores(const FiltroServidores &f, QVariantMap &params);
 
 // Enrols the servants in the batch; returns how many were added (those already
 // enrolled are skipped).
-int selecionaServidores(Conexao &con, int codRemessa, const QList<int> &codUsuarios);
+// `codUnidade` other than -1: only servants of that campus (the restricted profiles).
+int selecionaServidores(Conexao &con, int codRemessa, const QList<int> &codUsuarios, int codUnidade = -1);
 
 // Gives the procedures to every servant enrolled in the batch; returns how many
 // rows were added (pairs already present are skipped; a procedure listed twice
 // counts once).
-int acrescentaProcedimentos(Conexao &con, int codRemessa, const QList<int> &codProcedimentos);
+int acrescentaProcedimentos(Conexao &con, int codRemessa, const QList<int> &codProcedimentos, int codUnidade = -1);
 
 // Removes the servant from the batch together with the servant's procedure rows
 // of that batch, all or nothing.
@@ -41,7 +42,9 @@ void excluiServidor(Conexao &con, int codRemessa, int codUsuario);
 void excluiProcedimento(Conexao &con, int codRemessa, int codUsuario, int codProcedimento);
 
 // Removes every procedure row of the batch (the enrolled servants stay).
-int excluiTodosProcedimentos(Conexao &con, int codRemessa);
+int excluiTodosProcedimentos(Conexao &con, int codRemessa, int codUnidade = -1);
+// The condition "servant `coluna` is of campus :UNIDADE, or :UNIDADE is -1".
+QString condicaoCampus(const QString &coluna);
 
 } // namespace lancamento
 } // namespace rh

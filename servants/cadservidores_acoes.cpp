@@ -72,7 +72,7 @@ void TForm_CadServidores::BtnExportarClick()
 
     QStringList mensagens;
     try {
-        mensagens = exportacao.exporta(sv, codigo);
+        mensagens = ExportacaoQAcademico::exportaSemTravar(sv, codigo);
     } catch (const DbError &e) {
         d.erro(s("Não foi possível salvar!\rErro:") + e.texto());
         return;

@@ -1,5 +1,6 @@
 #include "servants/enviaemail.h"
 
+#include "data/dberro.h"
 #include "data/tdm.h"
 #include "platform/dialogs/dialogos.h"
 #include "platform/settings/settings.h"
@@ -23,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace rh {
 
 namespace {
@@ -32,6 +35,7 @@ QString s(const char *t) { return QString::fromUtf8(t); }
 // Settings of the exchange that are not secrets (defaults when absent).
 constexpr const char *kSmtpConnectTimeout = "SMTP_CONNECT_TIMEOUT";
 constexpr const char *kSmtpTimeout = "SMTP_TIMEOUT";
+constexpr const char *kSmtpResponseTimeout = "SMTP_RESPONSE_TIMEOUT";
 constexpr const char *kSmtpCaFile = "SMTP_CA_FILE";
 
 const char *const kPrioridades[] = {"Highest", "High", "Normal", "Low", "Lowest"};
@@ -42,6 +46,112 @@ QLineEdit *campo(const char *nome)
     e->setObjectName(QString::fromLatin1(nome));
     return e;
 }
+
+} // namespace
+
+// The progress of a send made without showing the e-mail window. "Cancelar" (or Esc, or
+// the close box) asks the send to stop; the window stays, saying "Cancelando…", until
+// the worker has really stopped and its owner deletes it.
+class JanelaProgresso : public QDialog
+{
+    Q_OBJECT
+public:
+    JanelaProgresso(const QString &titulo, QWidget *pai) : QDialog(pai)
+    {
+        setObjectName(s("JanelaProgresso"));
+        setWindowTitle(titulo);
+        setWindowModality(Qt::ApplicationModal);
+        rotulo = new QLabel(s("Enviando email..."));
+        rotulo->setObjectName(s("lbProgresso"));
+        auto *barra = new QProgressBar;
+        barra->setRange(0, 0);
+        btnCancelar = new QPushButton(s("Cancelar"));
+        btnCancelar->setObjectName(s("btnCancelar"));
+        btnCancelar->setAutoDefault(false);
+        auto *v = new QVBoxLayout(this);
+        v->addWidget(rotulo);
+        v->addWidget(barra);
+        auto *h = new QHBoxLayout;
+        h->addStretch();
+        h->addWidget(btnCancelar);
+        v->addLayout(h);
+        connect(btnCancelar, &QPushButton::clicked, this, &JanelaProgresso::pedeCancelamento);
+    }
+    void mostra(const QString &texto)
+    {
+        if (!m_cancelando && !texto.isEmpty())
+            rotulo->setText(texto);
+    }
+    void cancelando()
+    {
+        m_cancelando = true;
+        rotulo->setText(s("Cancelando…"));
+        btnCancelar->setEnabled(false);
+    }
+    void reject() override { pedeCancelamento(); }
+
+Q_SIGNALS:
+    void cancelar();
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        e->ignore();
+        pedeCancelamento();
+    }
+
+private:
+    void pedeCancelamento()
+    {
+        if (m_cancelando)
+            return;
+        cancelando();
+        Q_EMIT cancelar();
+    }
+    QLabel *rotulo;
+    QPushButton *btnCancelar;
+    bool m_cancelando = false;
+};
+
+namespace {
+
+// While a notice is sending, the window it was sent from cannot close under it: a close
+// asks the send to stop and is done once the send has stopped.
+class GuardaFechamento : public QObject
+{
+public:
+    GuardaFechamento(QWidget *origem, TFEnviaEmail *janela) : m_origem(origem), m_janela(janela)
+    {
+        if (origem)
+            origem->installEventFilter(this);
+    }
+    ~GuardaFechamento() override
+    {
+        if (!m_origem)
+            return;
+        m_origem->removeEventFilter(this);
+        if (m_fechar)
+            QTimer::singleShot(0, m_origem.data(), [o = m_origem] {
+                if (o)
+                    o->close();
+            });
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_origem && e->type() == QEvent::Close && m_janela->enviando()) {
+            m_fechar = true;
+            m_janela->cancela();
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_origem;
+    TFEnviaEmail *m_janela;
+    bool m_fechar = false;
+};
 
 } // namespace
 
@@ -154,6 +264,7 @@ void TFEnviaEmail::FormCreate()
 {
     tempoConexaoS = Settings::intValue(kSmtpConnectTimeout, 15);
     tempoTotalS = Settings::intValue(kSmtpTimeout, 120);
+    tempoRespostaS = Settings::intValue(kSmtpResponseTimeout, 30);
     arquivoCA = Settings::value(kSmtpCaFile);
 
     DataSet &q = TDM::instancia().QryEmailReitoria;
@@ -195,6 +306,7 @@ mail::ConfigSmtp TFEnviaEmail::configuracao(bool *ok) const
     c.senha = edSenha->text();
     c.tempoConexaoS = tempoConexaoS;
     c.tempoTotalS = tempoTotalS;
+    c.tempoRespostaS = tempoRespostaS;
     c.arquivoCA = arquivoCA;
     return c;
 }
@@ -217,6 +329,15 @@ mail::Mensagem TFEnviaEmail::mensagem() const
 }
 
 bool TFEnviaEmail::enviando() const { return m_envio->ocupado(); }
+
+void TFEnviaEmail::cancela()
+{
+    if (!enviando())
+        return;
+    m_envio->cancela();
+    lbEtapa->setText(s("Cancelando…"));
+    Q_EMIT cancelando();
+}
 
 void TFEnviaEmail::bloqueia(bool sim)
 {
@@ -262,19 +383,15 @@ void TFEnviaEmail::Enviar()
         espera.quit();
     });
     // Hidden (the register's notice): a small modal progress window keeps the user from
-    // starting anything else meanwhile and offers to cancel.
-    QPointer<QProgressDialog> progresso;
+    // starting anything else meanwhile and offers to cancel. It stays until the worker
+    // has stopped, saying so while a cancel is under way.
+    std::unique_ptr<JanelaProgresso> progresso;
     if (!isVisible()) {
-        progresso = new QProgressDialog(s("Enviando email..."), s("Cancelar"), 0, 0, parentWidget());
-        progresso->setWindowTitle(windowTitle());
-        progresso->setWindowModality(Qt::ApplicationModal);
-        progresso->setMinimumDuration(0);
-        progresso->setAutoClose(false);
-        progresso->setAutoReset(false);
-        connect(progresso, &QProgressDialog::canceled, m_envio, &mail::EnvioEmail::cancela);
-        connect(m_envio, &mail::EnvioEmail::etapa, progresso, [this, p = progresso.data()](mail::Etapa) {
-            p->setLabelText(lbEtapa->text());
-        });
+        progresso = std::make_unique<JanelaProgresso>(windowTitle(), parentWidget());
+        connect(progresso.get(), &JanelaProgresso::cancelar, m_envio, &mail::EnvioEmail::cancela);
+        connect(m_envio, &mail::EnvioEmail::etapa, progresso.get(),
+                [this, p = progresso.get()](mail::Etapa) { p->mostra(lbEtapa->text()); });
+        connect(this, &TFEnviaEmail::cancelando, progresso.get(), &JanelaProgresso::cancelando);
         progresso->show();
     }
     bloqueia(true);
@@ -282,8 +399,7 @@ void TFEnviaEmail::Enviar()
     m_envio->inicia(cfg, msg);
     espera.exec();
     bloqueia(false);
-    if (progresso)
-        delete progresso.data();
+    progresso.reset();
     if (m_fecharAoTerminar)
         QTimer::singleShot(0, this, &QWidget::close);
     if (!sucesso)
@@ -298,7 +414,7 @@ void TFEnviaEmail::closeEvent(QCloseEvent *e)
     // Closing while sending cancels the exchange; the window closes once it has stopped.
     if (enviando()) {
         m_fecharAoTerminar = true;
-        m_envio->cancela();
+        cancela();
         e->ignore();
         return;
     }
@@ -349,18 +465,30 @@ void EnviaAvisoEmailInstitucional(const AvisoEmail &a, QWidget *pai)
         return;
     }
     bool enviado = false;
+    QString motivo;
     try {
-        TFEnviaEmail janela(pai);
-        janela.edPara->setText(a.emailAlternativo.trimmed());
-        janela.edAssunto->setText(s("Email Institucional do VLM"));
-        janela.edBCC->setText(Settings::value(chave::WELCOME_MAIL_BCC));
-        janela.mmMensagem->setPlainText(corpoAvisoEmail(a).join(QLatin1Char('\n')));
-        janela.Enviar();
+        // The one owner of the window is this function: it has no Qt parent, so closing or
+        // deleting `pai` meanwhile cannot delete it under the send.
+        auto janela = std::make_unique<TFEnviaEmail>();
+        janela->edPara->setText(a.emailAlternativo.trimmed());
+        janela->edAssunto->setText(s("Email Institucional do VLM"));
+        janela->edBCC->setText(Settings::value(chave::WELCOME_MAIL_BCC));
+        janela->mmMensagem->setPlainText(corpoAvisoEmail(a).join(QLatin1Char('\n')));
+        GuardaFechamento guarda(pai, janela.get());
+        janela->Enviar();
         enviado = true;
-    } catch (const std::exception &) {
-        // Whatever stopped it (settings, addresses, the server), the notice was not sent.
+    } catch (const mail::ErroEmail &e) {
+        motivo = e.texto();
+    } catch (const SettingsError &e) {
+        motivo = e.message();
+    } catch (const DbError &e) {
+        motivo = e.texto();
+    } catch (const std::exception &e) {
+        motivo = QString::fromUtf8(e.what());
     }
-    d.informacao(enviado ? s("Email enviado!") : s("Email não enviado!"));
+    d.informacao(enviado ? s("Email enviado!") : s("Email não enviado!") + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo));
 }
 
 } // namespace rh
+
+#include "enviaemail.moc"

@@ -49,10 +49,14 @@ public:
     // cannot be sent. When the window is hidden a small progress window is shown meanwhile.
     void Enviar();
     bool enviando() const;
+    // Asks a send under way to stop; Enviar() returns once the worker has stopped.
+    void cancela();
 
-    // Time-outs of the exchange (SMTP_CONNECT_TIMEOUT, SMTP_TIMEOUT settings by default).
+    // Time-outs of the exchange (SMTP_CONNECT_TIMEOUT, SMTP_TIMEOUT and
+    // SMTP_RESPONSE_TIMEOUT settings by default).
     int tempoConexaoS;
     int tempoTotalS;
+    int tempoRespostaS;
     // Extra certificate authorities for the server's certificate (SMTP_CA_FILE).
     QString arquivoCA;
 
@@ -63,6 +67,10 @@ public:
     mail::ConfigSmtp configuracao(bool *ok) const;
 
     static QString textoConfiguracaoIncompleta();
+
+Q_SIGNALS:
+    // A cancel was asked; the send has not stopped yet.
+    void cancelando();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -92,7 +100,9 @@ struct AvisoEmail
 // The body of the notice, line by line.
 QStringList corpoAvisoEmail(const AvisoEmail &a);
 // Asks, checks the alternative address, fills a fresh e-mail window with the notice
-// and sends it; reports "Email enviado!" or "Email não enviado!".
+// and sends it; reports "Email enviado!" or "Email não enviado!" followed by the reason.
+// While it sends, closing `pai` cancels the send first and closes `pai` once the send
+// has stopped.
 void EnviaAvisoEmailInstitucional(const AvisoEmail &a, QWidget *pai);
 
 } // namespace rh

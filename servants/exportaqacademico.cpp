@@ -1,10 +1,22 @@
 #include "servants/exportaqacademico.h"
 
 #include "data/dberro.h"
+#include "data/tdm.h"
 #include "servants/nomesqacademico.h"
 
+#include <QEventLoop>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <QThread>
+#include <atomic>
+#include <exception>
+
+#ifdef RH_COM_ODBC
+#include <sql.h>
+#include <sqlext.h>
+#endif
 
 namespace rh {
 
@@ -75,18 +87,94 @@ QString ExportacaoQAcademico::verifica(const ServidorExportacao &sv)
     return {};
 }
 
+namespace {
+
+// ODBC has no session setting for it: each statement carries its own time-out.
+void limitaTempo(QSqlQuery &q, bool ehOdbc)
+{
+#ifdef RH_COM_ODBC
+    const QVariant v = q.result()->handle();
+    if (!ehOdbc || !v.isValid() || v.metaType().sizeOf() != sizeof(SQLHANDLE))
+        return;
+    {
+        SQLHANDLE h = *static_cast<const SQLHANDLE *>(v.constData());
+        if (h)
+            SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(tempoLimiteAcademicoS())),
+                           SQL_IS_UINTEGER);
+    }
+#else
+    Q_UNUSED(q);
+    Q_UNUSED(ehOdbc);
+#endif
+}
+
+// The academic server's refusals the user can act on, in Portuguese; others keep the
+// server's own text.
+DbError erroAcademico(const QSqlError &e, const QString &sql)
+{
+    const DbError d = DbError::de(e, sql);
+    const QString c = d.codigo();
+    const QString t = d.texto().toLower();
+    if (c == QLatin1String("57014") || c == QLatin1String("55P03") || c.startsWith(QLatin1String("HYT")) ||
+        t.contains(QLatin1String("timeout")) || t.contains(QLatin1String("timed out")))
+        return DbError(s("O sistema acadêmico não respondeu a tempo: um dos registros pode estar em uso por outro "
+                         "usuário. Tente de novo em instantes."),
+                       sql, c);
+    if (c.startsWith(QLatin1String("08")) || c == QLatin1String("57P01") || c == QLatin1String("57P02") ||
+        (t.contains(QLatin1String("connection")) &&
+         (t.contains(QLatin1String("lost")) || t.contains(QLatin1String("closed")) ||
+          t.contains(QLatin1String("terminat")))))
+        return DbError(s("A conexão com o sistema acadêmico foi perdida; nada foi gravado. Ela será reaberta na "
+                         "próxima exportação."),
+                       sql, c);
+    return d;
+}
+
+} // namespace
+
 QSqlQuery ExportacaoQAcademico::roda(const QString &sql, const QVariantList &valores)
 {
     m_comandos << sql;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError::de(q.lastError(), sql);
+        throw erroAcademico(q.lastError(), sql);
+    limitaTempo(q, m_db.driverName() == QLatin1String("QODBC"));
     for (const QVariant &v : valores)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError::de(q.lastError(), sql);
+        throw erroAcademico(q.lastError(), sql);
     return q;
+}
+
+QStringList ExportacaoQAcademico::exportaSemTravar(const ServidorExportacao &sv, int codigoEncontrado)
+{
+    // A session of its own on a worker thread (a connection belongs to the thread that
+    // opened it): while a lock or a slow server holds the statements, the window keeps
+    // painting; the user's input waits for the answer.
+    static std::atomic_int n{0};
+    const QString nome = QStringLiteral("rhdesk_qacad_exportacao_%1").arg(++n);
+    QStringList mensagens;
+    std::exception_ptr erro;
+    std::unique_ptr<QThread> t(QThread::create([&] {
+        try {
+            QSqlDatabase db = abreConexaoAcademica(nome);
+            ExportacaoQAcademico e(db);
+            mensagens = e.exporta(sv, codigoEncontrado);
+            db.close();
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }));
+    QEventLoop espera;
+    QObject::connect(t.get(), &QThread::finished, &espera, &QEventLoop::quit);
+    t->start();
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+    t->wait();
+    if (erro)
+        std::rethrow_exception(erro);
+    return mensagens;
 }
 
 int ExportacaoQAcademico::exportacaoAnterior(const ServidorExportacao &sv)
@@ -304,7 +392,9 @@ QString ExportacaoQAcademico::gravaProfessor(const ServidorExportacao &sv, int c
 QString ExportacaoQAcademico::gravaUsuario(const ServidorExportacao &sv, int pessoa)
 {
     const QString login = textoDe(sv.usuario, "LOGIN").trimmed().toLower();
-    QSqlQuery q = roda(s("SELECT LOGIN FROM FW_USUARIOS WHERE LOGIN = ?"), {login});
+    // Logins differ only in case for nobody: an existing "Far.9" is the user "far.9", on a
+    // server with a case-sensitive collation too.
+    QSqlQuery q = roda(s("SELECT LOGIN FROM FW_USUARIOS WHERE LOWER(LOGIN) = ?"), {login});
     if (q.next())
         return {};
     const QDate hoje = sv.dataServidor.isValid() ? sv.dataServidor : QDate::currentDate();
@@ -335,7 +425,7 @@ QStringList ExportacaoQAcademico::exporta(const ServidorExportacao &sv, int codi
         throw DbError(s("A senha inicial dos usuários do Q-Acadêmico (QACAD_DEFAULT_PASSWORD) não está definida "
                         "no arquivo de senhas."));
     if (!m_db.transaction())
-        throw DbError::de(m_db.lastError());
+        throw erroAcademico(m_db.lastError(), QStringLiteral("BEGIN"));
     QStringList mensagens;
     try {
         bool pessoaNova = false;
@@ -350,7 +440,7 @@ QStringList ExportacaoQAcademico::exporta(const ServidorExportacao &sv, int codi
                 mensagens << m;
         }
         if (!m_db.commit())
-            throw DbError::de(m_db.lastError());
+            throw erroAcademico(m_db.lastError(), QStringLiteral("COMMIT"));
     } catch (...) {
         m_db.rollback();
         throw;

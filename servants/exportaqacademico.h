@@ -43,6 +43,9 @@ public:
     // success messages, in order, once committed. On any error rolls back and throws
     // DbError with the database's text.
     QStringList exporta(const ServidorExportacao &s, int codigoEncontrado);
+    // The same on a session of its own, opened from the settings and run off the
+    // user-interface thread while events keep being processed; throws as above.
+    static QStringList exportaSemTravar(const ServidorExportacao &s, int codigoEncontrado);
 
     // Every statement text sent on the academic connection, in order.
     const QStringList &comandos() const { return m_comandos; }

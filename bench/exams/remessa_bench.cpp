@@ -2,9 +2,12 @@
 //   remessa_bench lancamento REMESSA REFERENCIA N   enrols N active servants in REMESSA
 //       with one click of "&Selecionar" and gives them 5 procedures with one "Acrescentar";
 //       the same rows inserted by one plain INSERT ... SELECT into REFERENCIA; ratios.
+//   remessa_bench sql-remessa REMESSA | sql-ponto CODUNIDADE   prints the statement the file
+//       writer runs, for psql \copy as the yardstick (bench/remessa_atraso).
 //   remessa_bench arquivo REMESSA                   writes the batch's remittance file and,
 //       in the same run, psql \copy of the same join to a file; ratio and peak memory.
 // The server is the one PGHOST/PGPORT/PGUSER/PGDATABASE name. Prints figures only.
+#include "reports/arquivoponto.h"
 #include "bench/comum.h"
 #include "data/conexao.h"
 #include "data/dberro.h"
@@ -178,6 +181,17 @@ int main(int argc, char **argv)
             return lancamento(con, a.at(2).toInt(), a.at(3).toInt(), a.at(4).toInt());
         if (a.size() == 3 && a.at(1) == QLatin1String("arquivo"))
             return arquivo(con, a.at(2).toInt());
+        // The statements the file writers run, for psql \copy as the yardstick.
+        if (a.size() == 3 && a.at(1) == QLatin1String("sql-remessa")) {
+            QString sql = rh::ArquivoRemessa::sqlLinhas();
+            std::printf("%s\n", qPrintable(sql.replace(S(":CODREMESSA"), a.at(2))));
+            return 0;
+        }
+        if (a.size() == 3 && a.at(1) == QLatin1String("sql-ponto")) {
+            QString sql = rh::ArquivoPonto::sql();
+            std::printf("%s\n", qPrintable(sql.replace(S(":CODUNIDADE"), a.at(2))));
+            return 0;
+        }
     } catch (const rh::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.texto()));
         return 1;

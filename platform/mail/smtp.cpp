@@ -1,5 +1,7 @@
 #include "platform/mail/smtp.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <QRegularExpression>
 #include <curl/curl.h>
 #include <mutex>
@@ -39,10 +41,27 @@ size_t le(char *buffer, size_t tamanho, size_t n, void *userdata)
     return m;
 }
 
+struct Controle
+{
+    const std::atomic_bool *cancelar = nullptr;
+    QElapsedTimer relogio;
+    qint64 limiteMs = 0;
+    bool esgotado = false;
+};
+
+// libcurl reports progress at least once a second, also while it waits for an answer and
+// while it says goodbye (QUIT) on a connection it does not keep: the one place where
+// both a cancel and the total time-out hold whatever the server does.
 int progresso(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    const auto *cancelar = static_cast<const std::atomic_bool *>(userdata);
-    return cancelar && cancelar->load() ? 1 : 0;
+    auto *c = static_cast<Controle *>(userdata);
+    if (c->cancelar && c->cancelar->load())
+        return 1;
+    if (c->relogio.elapsed() >= c->limiteMs) {
+        c->esgotado = true;
+        return 1;
+    }
+    return 0;
 }
 
 // A host name or an address literal; anything else could change the URL's meaning.
@@ -63,7 +82,7 @@ QString textoDoErro(CURLcode c, const char *buffer, const ConfigSmtp &cfg)
     case CURLE_COULDNT_RESOLVE_HOST:
         return s("Servidor de email %1 não encontrado.").arg(cfg.servidor);
     case CURLE_COULDNT_CONNECT:
-        return s("Não foi possível conectar ao servidor de email %1.").arg(onde);
+        return s("Não foi possível conectar ao servidor de email %1 (servidor fora do ar ou porta errada).").arg(onde);
     case CURLE_OPERATION_TIMEDOUT:
         return s("O servidor de email %1 não respondeu a tempo.").arg(onde);
     case CURLE_USE_SSL_FAILED:
@@ -73,9 +92,15 @@ QString textoDoErro(CURLcode c, const char *buffer, const ConfigSmtp &cfg)
     case CURLE_LOGIN_DENIED:
         return s("O servidor de email %1 recusou a conta ou a senha.").arg(onde);
     case CURLE_PEER_FAILED_VERIFICATION:
+        return s("O certificado do servidor de email %1 não é confiável; nada foi enviado.").arg(onde);
     case CURLE_SSL_CACERT_BADFILE:
+        return s("O arquivo de certificados (SMTP_CA_FILE) não pôde ser lido.");
     case CURLE_SSL_CONNECT_ERROR:
         return s("Não foi possível estabelecer a conexão segura com o servidor de email %1: %2").arg(onde, detalhe);
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return s("A conexão com o servidor de email %1 foi interrompida: %2").arg(onde, detalhe);
     case CURLE_ABORTED_BY_CALLBACK:
         return s("Envio do email cancelado.");
     default:
@@ -131,8 +156,13 @@ void enviaSmtp(const ConfigSmtp &cfg, const Mensagem &mensagem, const std::atomi
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, cfg.tempoConexaoS)) * 1000L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(std::max(1, cfg.tempoTotalS)) * 1000L);
+    const long totalMs = long(std::max(1, cfg.tempoTotalS)) * 1000L;
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(totalMs, long(std::max(1, cfg.tempoConexaoS)) * 1000L));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::clamp(cfg.tempoRespostaS, 1, cfg.tempoTotalS)));
+    // The connection ends inside the exchange, while the progress check still runs: a
+    // connection kept for reuse would say QUIT at clean-up with libcurl's own 120 s wait.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     // No password over a plain connection: with a login, encryption is required.
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(cfg.autentica ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -151,11 +181,17 @@ void enviaSmtp(const ConfigSmtp &cfg, const Mensagem &mensagem, const std::atomi
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(leitura.dados.size()));
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresso);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(cancelar));
+    Controle controle;
+    controle.cancelar = cancelar;
+    controle.limiteMs = totalMs;
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &controle);
 
     if (etapa)
         etapa(Etapa::Conectando);
+    controle.relogio.start();
     const CURLcode r = curl_easy_perform(c);
+    if (r == CURLE_ABORTED_BY_CALLBACK && controle.esgotado && !(cancelar && cancelar->load()))
+        throw ErroEmail(textoDoErro(CURLE_OPERATION_TIMEDOUT, "", cfg));
     if (r != CURLE_OK)
         throw ErroEmail(textoDoErro(r, erro, cfg));
     if (etapa)

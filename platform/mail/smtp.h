@@ -21,7 +21,8 @@ struct ConfigSmtp
     QString conta;
     QString senha;
     int tempoConexaoS = 15;       // connecting and the TLS handshake
-    int tempoTotalS = 120;        // the whole exchange
+    int tempoTotalS = 120;        // the whole exchange, the closing QUIT included
+    int tempoRespostaS = 30;      // each answer of the server
     QString arquivoCA;            // extra certificate authorities (PEM); system ones otherwise
 };
 
@@ -29,7 +30,9 @@ enum class Etapa { Conectando, Enviando, Terminado };
 
 // Sends the message; blocking, safe on any thread (one call per thread at a time).
 // Throws ErroEmail with a text fit for the user (never the password). `cancelar`, when
-// set, aborts the exchange as soon as libcurl next reports progress.
+// set, aborts the exchange as soon as libcurl next reports progress (at least once a
+// second, whatever the server does); the whole exchange, the goodbye to the server
+// included, ends within about a second of tempoTotalS.
 void enviaSmtp(const ConfigSmtp &config, const Mensagem &mensagem, const std::atomic_bool *cancelar = nullptr,
                const std::function<void(Etapa)> &etapa = {});
 

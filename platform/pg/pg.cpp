@@ -203,8 +203,22 @@ QByteArray paraTexto(const QVariant &v, bool *nulo)
         const QByteArray b = v.toByteArray();
         return QByteArrayLiteral("\\x") + b.toHex();
     }
-    default:
-        return v.toString().toUtf8();
+    default: {
+        const QString t = v.toString();
+        if (!t.contains(QChar(0)))
+            return t.toUtf8();
+        // The text form cannot hold a NUL, and the C string libpq sends would end there,
+        // silently cutting the value. Written as the overlong form C0 80, which no UTF-8
+        // server accepts, the statement is refused with an encoding error instead.
+        const QStringList partes = t.split(QChar(0));
+        QByteArray b;
+        for (qsizetype i = 0; i < partes.size(); ++i) {
+            if (i > 0)
+                b += "\xC0\x80";
+            b += partes.at(i).toUtf8();
+        }
+        return b;
+    }
     }
 }
 

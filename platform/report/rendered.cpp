@@ -115,7 +115,7 @@ bool isLatin1(const QString &s)
 struct PageList::Cache
 {
     std::mutex lock;
-    std::deque<std::pair<qsizetype, std::unique_ptr<Page>>> pages; // most recent last
+    std::deque<std::pair<qsizetype, Page>> pages; // most recent last
 };
 
 PageList::PageList(const PageList &o)
@@ -267,20 +267,22 @@ Page PageList::unpack(const Packed &packed) const
     return page;
 }
 
-const Page &PageList::at(qsizetype i) const
+Page PageList::at(qsizetype i) const
 {
     Q_ASSERT(i >= 0 && i < m_pages.size());
     if (!m_cache)
         m_cache = std::make_unique<Cache>();
     std::lock_guard<std::mutex> guard(m_cache->lock);
     auto &pages = m_cache->pages;
+    // A copy (its items are shared, not copied): what a caller holds stays valid when the
+    // cache lets the page go.
     for (auto it = pages.rbegin(); it != pages.rend(); ++it)
         if (it->first == i)
-            return *it->second;
+            return it->second;
     if (qsizetype(pages.size()) >= kCachedPages)
         pages.pop_front();
-    pages.emplace_back(i, std::make_unique<Page>(unpack(m_pages.at(i))));
-    return *pages.back().second;
+    pages.emplace_back(i, unpack(m_pages.at(i)));
+    return pages.back().second;
 }
 
 void PageList::append(const Page &page)

@@ -119,10 +119,13 @@ public:
     qsizetype size() const { return m_pages.size(); }
     qsizetype count() const { return m_pages.size(); }
     bool isEmpty() const { return m_pages.isEmpty(); }
-    const Page &at(qsizetype i) const;
-    const Page &operator[](qsizetype i) const { return at(i); }
-    const Page &first() const { return at(0); }
-    const Page &last() const { return at(size() - 1); }
+    // Pages are kept packed and unpacked on demand into a small cache: each is handed out
+    // by value (its items shared with the cache, so copying is cheap), never as a
+    // reference the cache could free. Keep the Page while using pointers into it.
+    Page at(qsizetype i) const;
+    Page operator[](qsizetype i) const { return at(i); }
+    Page first() const { return at(0); }
+    Page last() const { return at(size() - 1); }
 
     void append(const Page &page);
     PageList &operator<<(const Page &page)
@@ -146,11 +149,16 @@ public:
         using value_type = Page;
         using difference_type = qsizetype;
         using pointer = const Page *;
-        using reference = const Page &;
+        using reference = Page;
         const_iterator() = default;
         const_iterator(const PageList *l, qsizetype i) : m_l(l), m_i(i) {}
-        const Page &operator*() const { return m_l->at(m_i); }
-        const Page *operator->() const { return &m_l->at(m_i); }
+        Page operator*() const { return m_l->at(m_i); }
+        // The page stays with the iterator until it moves on.
+        const Page *operator->() const
+        {
+            m_atual = m_l->at(m_i);
+            return &m_atual;
+        }
         const_iterator &operator++()
         {
             ++m_i;
@@ -168,6 +176,7 @@ public:
     private:
         const PageList *m_l = nullptr;
         qsizetype m_i = 0;
+        mutable Page m_atual;
     };
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace rh {
@@ -22,16 +21,51 @@ State &state()
     return s;
 }
 
-QHash<QString, QString> readIni(const QString &path)
+// Each line "KEY=VALUE" gives its key the whole rest of the line: a "," or ";" inside a
+// value is part of it (passwords, address lists, ODBC connection strings). Only a line
+// that begins with ";" or "#" is a comment. Keys under a section other than [General]
+// are named "SECTION/KEY".
+QHash<QString, QString> readIni(const QString &path, bool *ok = nullptr)
 {
-    QSettings ini(path, QSettings::IniFormat);
     QHash<QString, QString> out;
-    for (const QString &k : ini.allKeys()) {
-        QString key = k;
-        if (key.startsWith(QStringLiteral("General/")))
-            key = key.mid(8);
-        out.insert(key.toUpper(), ini.value(k).toString());
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ok)
+            *ok = false;
+        return out;
     }
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QString secao;
+    bool bemFormado = true;
+    for (QString linha : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        if (linha.endsWith(QLatin1Char('\r')))
+            linha.chop(1);
+        const QString aparado = linha.trimmed();
+        if (aparado.isEmpty() || aparado.startsWith(QLatin1Char(';')) || aparado.startsWith(QLatin1Char('#')))
+            continue;
+        if (aparado.startsWith(QLatin1Char('['))) {
+            if (!aparado.endsWith(QLatin1Char(']'))) {
+                bemFormado = false;
+                continue;
+            }
+            secao = aparado.mid(1, aparado.size() - 2).trimmed();
+            if (secao.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+                secao.clear();
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        const QString chave = igual < 0 ? QString() : linha.left(igual).trimmed();
+        if (chave.isEmpty()) {
+            bemFormado = false;
+            continue;
+        }
+        const QString nome = secao.isEmpty() ? chave : secao + QLatin1Char('/') + chave;
+        out.insert(nome.toUpper(), linha.mid(igual + 1).trimmed());
+    }
+    if (ok)
+        *ok = bemFormado;
     return out;
 }
 
@@ -66,11 +100,12 @@ void Settings::load(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw SettingsError(QStringLiteral("O arquivo de configuração %1 não pode ser lido.").arg(path));
     f.close();
-    QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
+    bool ok = true;
+    QHash<QString, QString> values = readIni(path, &ok);
+    if (!ok)
         throw SettingsError(QStringLiteral("O arquivo de configuração %1 está mal formado.").arg(path));
     state().path = fi.absoluteFilePath();
-    state().values = readIni(path);
+    state().values = values;
 }
 
 void Settings::loadFromArguments(const QStringList &args)

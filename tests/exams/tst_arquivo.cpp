@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTextStream>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <QTemporaryDir>
 
 using namespace rh;
@@ -252,6 +254,87 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErroRemessa, a.gera(10, 0, DATA_10, pasta->path()));
         QCOMPARE(le(caminho), QByteArray("anterior"));
         QCOMPARE(arquivosDe(pasta->path()), QStringList{NOME_10});
+    }
+
+    // The commit itself is refused (a check the server makes only then): the file of the
+    // same name that was there before the run is there again, unchanged, and nothing else.
+    void arquivoExistenteSobreviveACommitRecusado()
+    {
+        const QString caminho = pasta->filePath(NOME_10);
+        {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        rhtest::exec(QStringLiteral(
+            "CREATE FUNCTION t_recusa_commit() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN RAISE EXCEPTION 'recusado no commit'; END$$; "
+            "CREATE CONSTRAINT TRIGGER t_recusa_commit AFTER UPDATE ON RECH_REMESSAS "
+            "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION t_recusa_commit()"));
+        ArquivoRemessa a = escritor();
+        a.setLimiteBytes(4 * 205);
+        QString texto;
+        try {
+            a.gera(10, 0, DATA_10, pasta->path());
+        } catch (const ErroRemessa &e) {
+            texto = e.texto();
+        }
+        rhtest::exec(QStringLiteral("DROP TRIGGER t_recusa_commit ON RECH_REMESSAS; DROP FUNCTION t_recusa_commit()"));
+        QVERIFY2(texto.contains(QStringLiteral("recusado no commit")), qPrintable(texto));
+        QCOMPARE(le(caminho), QByteArray("anterior"));
+        QCOMPARE(arquivosDe(pasta->path()), QStringList{NOME_10});
+        QCOMPARE(contador(10), 0);
+        QVERIFY(!env.dm->conexao().emTransacao());
+    }
+
+    // A full disk: the system's reason, in Portuguese, and nothing left behind.
+    void discoCheio()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        const QString caminho = pasta->filePath(NOME_10);
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), ArquivoRemessa::nomeParcial(caminho)));
+        ArquivoRemessa a = escritor();
+        QString texto;
+        try {
+            a.gera(10, 0, DATA_10, pasta->path());
+        } catch (const ErroRemessa &e) {
+            texto = e.texto();
+        }
+        QVERIFY2(texto.contains(QStringLiteral("não há espaço livre no disco")), qPrintable(texto));
+        QVERIFY2(texto.contains(NOME_10), qPrintable(texto));
+        QCOMPARE(arquivosDe(pasta->path()), QStringList());
+        QCOMPARE(contador(10), 0);
+    }
+
+    // Each file of a split run is closed when full: the run needs one open file at a time.
+    void divisaoFechaCadaArquivo()
+    {
+        rlimit antes{};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &antes) == 0);
+        int abertos = 0;
+        for (int fd = 0; fd < 4096; ++fd)
+            abertos += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+        int maior = 0;
+        for (int fd = 0; fd < 4096; ++fd)
+            if (fcntl(fd, F_GETFD) != -1)
+                maior = fd;
+        rlimit agora = antes;
+        agora.rlim_cur = rlim_t(std::max(abertos, maior + 1) + 1);
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &agora) == 0);
+        ArquivoRemessa a = escritor();
+        a.setLimiteBytes(2 * 205);
+        QStringList arquivos;
+        QString texto;
+        try {
+            arquivos = a.gera(10, 0, DATA_10, pasta->path()).arquivos;
+        } catch (const ErroRemessa &e) {
+            texto = e.texto();
+        }
+        setrlimit(RLIMIT_NOFILE, &antes);
+        QVERIFY2(texto.isEmpty(), qPrintable(texto));
+        QCOMPARE(arquivos.size(), 5);
+        QCOMPARE(concatena(arquivos), golden(NOME_10));
     }
 
     void pastaSemPermissaoDeEscrita()

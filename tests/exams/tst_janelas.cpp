@@ -1,6 +1,7 @@
 // The exam windows: the remittance window with its refusals (each leaving disk and
 // counter untouched) and repeated runs, the enrolment window, and the registers.
 #include "ambiente.h"
+#include "exams/lancamento.h"
 #include "exams/cadremessas.h"
 #include "exams/cadremessasservidores.h"
 #include "exams/envioarquivoremessa.h"
@@ -94,6 +95,10 @@ private Q_SLOTS:
                                          << QStringLiteral("Você não pode mudar o nome do arquivo para remessa!");
         QTest::newRow("diálogo cancelado") << QStringLiteral("cancelado") << info
                                            << QStringLiteral("A pasta informada não existe");
+        QTest::newRow("sem separador antes do nome") << QStringLiteral("sem separador") << info
+                                                     << QStringLiteral("A pasta informada não existe");
+        QTest::newRow("pasta relativa") << QStringLiteral("relativa") << info
+                                        << QStringLiteral("A pasta informada não existe");
         QTest::newRow("remessa vazia") << QStringLiteral("vazia") << aviso
                                        << QStringLiteral("Esta remessa não possui servidores cadastrados!");
         QTest::newRow("configuração") << QStringLiteral("configuracao") << aviso << QStringLiteral("GEAP_UF");
@@ -134,6 +139,10 @@ private Q_SLOTS:
             w.edNome->setText(QDir(dir).filePath(QStringLiteral("GEAPEP_VLM_OUTRO.TXT")));
         else if (caso == QLatin1String("trocada"))
             QVERIFY(w.QryRemessas.locate(QStringLiteral("CODREMESSA"), 11));
+        else if (caso == QLatin1String("sem separador")) // the existing folder, then the name glued to it
+            w.edNome->setText(pasta->path() + nomeHoje(1));
+        else if (caso == QLatin1String("relativa"))
+            w.edNome->setText(QStringLiteral("./") + nomeHoje(1));
         else if (caso == QLatin1String("configuracao"))
             Settings::setValue(QStringLiteral("GEAP_UF"), QStringLiteral("Paraná"));
         else if (caso == QLatin1String("longo"))
@@ -193,6 +202,7 @@ private Q_SLOTS:
         w.show();
         QVERIFY(!w.grpArquivo->isEnabled());
         QVERIFY(!w.btnGerar->isEnabled());
+        QVERIFY(w.btnFechar->isEnabled()); // closing is not writing
         sessao().Perfil = QStringLiteral("A");
     }
 
@@ -257,14 +267,96 @@ private Q_SLOTS:
         QCOMPARE(dialogos->ultimaMensagem(), QStringLiteral("Selecione procedimentos para remessa!"));
     }
 
+    // Consultation only: no launch control, but "Sair" still closes (closing is not writing).
     void lancamentoPerfilConsulta()
     {
         sessao().Perfil = QStringLiteral("C");
         TFormCadRemessasServidores w;
-        QVERIFY(!w.tabServidores->isEnabled());
-        QVERIFY(!w.tabProcedimentos->isEnabled());
+        for (QWidget *aba : {w.tabServidores, w.tabProcedimentos}) {
+            int sair = 0;
+            for (QPushButton *b : aba->findChildren<QPushButton *>()) {
+                if (b->text() == QStringLiteral("Sai&r")) {
+                    ++sair;
+                    QVERIFY(b->isEnabled());
+                } else {
+                    QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+                }
+            }
+            QCOMPARE(sair, 1);
+            for (QWidget *c : aba->findChildren<QComboBox *>())
+                QVERIFY(!c->isEnabled());
+        }
         QVERIFY(w.tabConsulta->isEnabled());
         sessao().Perfil = QStringLiteral("A");
+    }
+
+    // Every profile but "A" sees only the session's campus: in the search, in what
+    // "&Selecionar" and "Acrescentar" touch, in the servants of the batch and in the
+    // consultation with its lists.
+    void lancamentoRestritoAoCampus_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        for (const char *p : {"U", "C", "G", "D"})
+            QTest::newRow(p) << QString::fromLatin1(p);
+    }
+    void lancamentoRestritoAoCampus()
+    {
+        QFETCH(QString, perfil);
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = 21"));
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_REMESSASSERVIDORES WHERE CODREMESSA = 21"));
+        rhtest::exec(QStringLiteral("INSERT INTO RECH_REMESSAS (CODREMESSA, DESCRICAO, ANOREMESSA) VALUES "
+                                    "(21, 'CAMPUS', '2026') ON CONFLICT DO NOTHING"));
+        rhtest::exec(QStringLiteral("INSERT INTO RECH_REMESSASSERVIDORES VALUES (21, 1234)"));
+        sessao().Perfil = perfil;
+        sessao().CodUnidade = 2;
+        struct Volta
+        {
+            ~Volta()
+            {
+                sessao().Perfil = QStringLiteral("A");
+                sessao().CodUnidade = 1;
+            }
+        } volta;
+        TFormCadRemessasServidores w;
+        QCOMPARE(w.cbUnidade->count(), 1);
+        QCOMPARE(w.cbUnidade->currentData().toInt(), 2);
+
+        // Search: the active servants of campus 2 only, whatever the drop-down says.
+        w.BtnPesquisarClick();
+        QCOMPARE(w.QryPesquisa.recordCount(), 1);
+        QCOMPARE(w.QryPesquisa.value(QStringLiteral("CODUSUARIO")).toInt(), 1300);
+
+        // The servants of a batch with servants of both campuses.
+        QVERIFY(w.QryRemessas.locate(QStringLiteral("CODREMESSA"), 10));
+        QCOMPARE(w.QryServRemessa.recordCount(), 1);
+        QCOMPARE(w.QryServRemessa.value(QStringLiteral("CODUSUARIO")).toInt(), 1300);
+
+        // Below the window: enrolment and procedures never reach another campus.
+        Conexao &con = env.dm->conexao();
+        QCOMPARE(lancamento::selecionaServidores(con, 21, {1234, 1300, 1400}, 2), 1);
+        QCOMPARE(lancamento::acrescentaProcedimentos(con, 21, {40301010}, 2), 1);
+        QCOMPARE(rhtest::scalar(QStringLiteral("SELECT string_agg(CODUSUARIO::text, ',' ORDER BY CODUSUARIO) "
+                                               "FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = 21"))
+                     .toString(),
+                 QStringLiteral("1300"));
+        QCOMPARE(lancamento::excluiTodosProcedimentos(con, 21, 1), 0);
+        if (perfil != QStringLiteral("C")) {
+            QVERIFY(w.QryRemessas.locate(QStringLiteral("CODREMESSA"), 21));
+            w.grdPesquisa->selectAll();
+            w.BtnSelecionarServClick();
+            QCOMPARE(w.QryServRemessa.recordCount(), 1); // 1234 is there, but of the other campus
+        }
+
+        // Consultation: the names of campus 2 only, and rows of campus 2 only.
+        w.mostraConsulta();
+        QCOMPARE(w.cbServidorCons->count(), 2);
+        QCOMPARE(w.cbServidorCons->itemText(1), w.QryPesquisa.value(QStringLiteral("NOME")).toString());
+        QCOMPARE(w.cbUnidadeCons->count(), 1);
+        QVERIFY(w.QryRemessasCons.locate(QStringLiteral("CODREMESSA"), 10));
+        w.BtnPesquisarConsClick();
+        QCOMPARE(w.QryConsulta.recordCount(), 2);
+        for (int r = 0; r < w.QryConsulta.recordCount(); ++r)
+            QCOMPARE(w.QryConsulta.value(r, QStringLiteral("CODUSUARIO")).toInt(), 1300);
     }
 
     void consulta()

@@ -49,12 +49,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("maximo");
         QTest::addColumn<int>("unidade");
         QTest::addColumn<QList<int>>("esperados");
-        // Ages: 1234 about 56, 1300 about 40, 1400 about 36, 1500 about 66; 1600 is inactive.
+        // Ages from the fixture's birth dates and today's date (1600 is inactive); each bound
+        // sits exactly on one servant's age, so both bounds are seen to be included.
+        const QDate hoje = QDate::currentDate();
+        auto idade = [&hoje](const QDate &nasc) {
+            int anos = hoje.year() - nasc.year();
+            if (hoje < nasc.addYears(anos))
+                --anos;
+            return anos;
+        };
+        const int a1234 = idade(QDate(1970, 2, 3)), a1300 = idade(QDate(1985, 12, 31)),
+                  a1400 = idade(QDate(1990, 1, 1)), a1500 = idade(QDate(1960, 6, 15));
         QTest::newRow("todos, só ativos") << QString() << -1 << -1 << -1 << QList<int>{1234, 1300, 1400, 1500};
         QTest::newRow("feminino") << QStringLiteral("F") << -1 << -1 << -1 << QList<int>{1300, 1400};
-        QTest::newRow("entre 40 e 60") << QString() << 40 << 60 << -1 << QList<int>{1234, 1300};
-        QTest::newRow("só máximo") << QString() << -1 << 37 << -1 << QList<int>{1400};
-        QTest::newRow("só mínimo") << QString() << 60 << -1 << -1 << QList<int>{1500};
+        QTest::newRow("entre duas idades") << QString() << a1300 << a1234 << -1 << QList<int>{1234, 1300};
+        QTest::newRow("só máximo") << QString() << -1 << a1400 << -1 << QList<int>{1400};
+        QTest::newRow("só mínimo") << QString() << a1500 << -1 << -1 << QList<int>{1500};
         QTest::newRow("campus") << QString() << -1 << -1 << 2 << QList<int>{1300};
         QTest::newRow("masculino no campus 1") << QStringLiteral("M") << -1 << -1 << 1 << QList<int>{1234, 1500};
     }

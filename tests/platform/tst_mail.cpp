@@ -348,6 +348,77 @@ private Q_SLOTS:
         QCOMPARE(terminou.first().at(1).toString(), s("Envio do email cancelado."));
     }
 
+    // A server that takes the message's data and then never answers (nor its QUIT): the
+    // total time-out holds within a second, and so does a cancel after the data was sent.
+    void servidorParaDepoisDosDados_data()
+    {
+        QTest::addColumn<bool>("cancela");
+        QTest::newRow("tempo esgotado") << false;
+        QTest::newRow("cancelado") << true;
+    }
+    void servidorParaDepoisDosDados()
+    {
+        QFETCH(bool, cancela);
+        rhtest::ServidorSmtp srv;
+        rhtest::ServidorSmtp::Opcoes o;
+        o.atrasoS = 600;
+        QString erro;
+        if (!srv.inicia(o, &erro))
+            QSKIP(qPrintable(erro));
+        EnvioEmail envio;
+        QSignalSpy terminou(&envio, &EnvioEmail::terminou);
+        QSignalSpy etapas(&envio, &EnvioEmail::etapa);
+        ConfigSmtp c = config(s("127.0.0.1"), srv.porta());
+        c.tempoConexaoS = 2;
+        c.tempoTotalS = cancela ? 60 : 3;
+        c.tempoRespostaS = 60;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(envio.inicia(c, mensagemBase()));
+        QTRY_VERIFY_WITH_TIMEOUT(etapas.size() >= 2, 10000); // the data is on its way
+        qint64 desde = t.elapsed();
+        if (cancela) {
+            QTest::qWait(500);
+            desde = t.elapsed();
+            envio.cancela();
+        }
+        QVERIFY(terminou.wait(20000));
+        const qint64 duracao = t.elapsed();
+        QCOMPARE(terminou.first().at(0).toBool(), false);
+        const QString texto = terminou.first().at(1).toString();
+        if (cancela) {
+            QCOMPARE(texto, s("Envio do email cancelado."));
+            QVERIFY2(duracao - desde < 1500, qPrintable(QString::number(duracao - desde)));
+        } else {
+            QVERIFY2(texto.contains(s("não respondeu a tempo")), qPrintable(texto));
+            QVERIFY2(duracao < 3000 + 1200, qPrintable(QString::number(duracao)));
+        }
+    }
+
+    // Each answer has its own bound: an answer that never comes ends the exchange after
+    // the response time-out (and the goodbye's own), long before the total one.
+    void tempoDeResposta()
+    {
+        rhtest::ServidorSmtp srv;
+        rhtest::ServidorSmtp::Opcoes o;
+        o.atrasoS = 600;
+        QString erro;
+        if (!srv.inicia(o, &erro))
+            QSKIP(qPrintable(erro));
+        ConfigSmtp c = config(s("127.0.0.1"), srv.porta());
+        c.tempoTotalS = 60;
+        c.tempoRespostaS = 2;
+        QElapsedTimer t;
+        t.start();
+        try {
+            enviaSmtp(c, mensagemBase());
+            QFAIL("sent");
+        } catch (const ErroEmail &e) {
+            QVERIFY2(e.texto().contains(s("não respondeu a tempo")), qPrintable(e.texto()));
+        }
+        QVERIFY2(t.elapsed() < 2 * 2000 + 1500, qPrintable(QString::number(t.elapsed())));
+    }
+
     void servidorInvalidoNaoViraURL_data()
     {
         QTest::addColumn<QString>("servidor");

@@ -204,7 +204,9 @@ private Q_SLOTS:
         r.title.heightMm = 30;
         r.title.add(elementoLogo());
         VectorSource vazio(QList<QVariantMap>{});
-        const ImageItem *img = primeiraImagem(r.render(vazio).pages.first());
+        // The page is kept while the pointer into it is used.
+        const Page pagina = r.render(vazio).pages.first();
+        const ImageItem *img = primeiraImagem(pagina);
         QVERIFY(img);
         QVERIFY(qAbs(img->rect.width() - 37.042) < 1e-6);
         QVERIFY(qAbs(img->rect.height() - 37.042 / 3) < 1e-6);

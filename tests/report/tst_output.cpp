@@ -34,6 +34,33 @@ class TstOutput : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A page handed out stays whole however many other pages are read after it (the
+    // list keeps only a few unpacked).
+    void pageHandedOutOutlivesTheCache()
+    {
+        PageList l;
+        for (int i = 0; i < 300; ++i) {
+            Page p;
+            TextItem t;
+            t.rect = QRectF(10, 10 + i % 50, 50, 5);
+            t.text = S("página %1").arg(i);
+            p.items.append(t);
+            l.append(p);
+        }
+        const Page primeira = l.at(0);
+        const Page &ligada = l.at(1);
+        const TextItem *texto = primeira.findText(S("página 0"));
+        QVERIFY(texto);
+        for (int i = 2; i < 300; ++i)
+            QCOMPARE(l.at(i).texts(), QStringList{S("página %1").arg(i)});
+        QCOMPARE(texto->text, S("página 0"));
+        QCOMPARE(ligada.texts(), QStringList{S("página 1")});
+        int n = 0;
+        for (const Page &p : l)
+            n += p.items.size();
+        QCOMPARE(n, 300);
+    }
+
     void pdfHoldsTheTextsOnTheirPages()
     {
         if (QStandardPaths::findExecutable(S("pdftotext")).isEmpty())

@@ -6,11 +6,15 @@
 #include "support/smtpteste.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -45,28 +49,49 @@ class TstEnviaEmail : public QObject
     QTemporaryDir pasta;
     QString senhaSmtp;
 
-    // The institution's mail row and the settings of the sender, with the password in a
-    // secrets file only its owner may read.
-    void configura(const rhtest::ServidorSmtp &srv, const QString &tipo, const QString &senhaNoArquivo)
+    // The institution's mail row and the settings of the sender, through a real settings
+    // file, with the password in a secrets file only its owner may read. The Bcc list
+    // and the password hold "," and ";", which are part of their values.
+    void configura(const rhtest::ServidorSmtp &srv, const QString &tipo, const QString &senhaNoArquivo,
+                   int tempoTotalS = 30)
     {
         rhtest::exec(s("UPDATE ZENT_UNIDADES SET EMAIL_SERVIDOR_SMTP = '127.0.0.1', EMAIL_PORTA_SMTP = '%1', "
                        "EMAIL_TIPO_AUTENTICACAO = '%2' WHERE CODUNIDADE = 8")
                          .arg(srv.porta())
                          .arg(tipo));
-        Settings::setValue(QString::fromLatin1(chave::SMTP_SENDER), s("rh@instituto.edu.br"));
-        Settings::setValue(QString::fromLatin1(chave::SMTP_ACCOUNT), s("rh.envio"));
-        Settings::setValue(QString::fromLatin1(chave::WELCOME_MAIL_BCC), s("arquivo.rh@instituto.edu.br"));
-        Settings::setValue(QString::fromLatin1(chave::WELCOME_MAIL_PASSWORD_LINE), s("senha inicial: a data de nascimento (ddmmaaaa)"));
-        Settings::setValue(s("SMTP_CA_FILE"), srv.certificado());
-        Settings::setValue(s("SMTP_CONNECT_TIMEOUT"), s("10"));
-        Settings::setValue(s("SMTP_TIMEOUT"), s("30"));
-        const QString caminho = pasta.filePath(s("segredos-smtp.ini"));
-        QFile f(caminho);
+        const QString segredos = pasta.filePath(s("segredos-smtp.ini"));
+        QFile f(segredos);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("SMTP_PASSWORD=" + senhaNoArquivo.toUtf8() + "\n");
         f.close();
         QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        Settings::setValue(QString::fromLatin1(chave::SECRETS_FILE), caminho);
+        const QString ini = pasta.filePath(s("rhdesk.ini"));
+        QFile g(ini);
+        QVERIFY(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write((s("[General]\n"
+                   "SMTP_SENDER=rh@instituto.edu.br\n"
+                   "SMTP_ACCOUNT=rh.envio\n"
+                   "WELCOME_MAIL_BCC=arquivo.rh@instituto.edu.br, copia.rh@instituto.edu.br\n"
+                   "WELCOME_MAIL_PASSWORD_LINE=senha inicial: a data de nascimento (ddmmaaaa); troque-a\n"
+                   "SMTP_CA_FILE=%1\n"
+                   "SMTP_CONNECT_TIMEOUT=10\n"
+                   "SMTP_TIMEOUT=%2\n"
+                   "SECRETS_FILE=%3\n")
+                     .arg(srv.certificado())
+                     .arg(tempoTotalS)
+                     .arg(segredos))
+                    .toUtf8());
+        g.close();
+        Settings::load(ini);
+    }
+
+    // The send under way, and a way to act on it from inside the nested loop.
+    static QWidget *janelaProgresso()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("JanelaProgresso") && w->isVisible())
+                return w;
+        return nullptr;
     }
 
     bool inicia(rhtest::ServidorSmtp &srv, bool tls, double atraso = 0)
@@ -94,7 +119,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         amb.inicia();
-        senhaSmtp = rhtest::senhaAleatoria();
+        senhaSmtp = rhtest::senhaAleatoria() + s(";a,b");
         rhtest::exec(s("INSERT INTO ZENT_UNIDADES (CODUNIDADE, NOME, SIGLA) VALUES (8, 'REITORIA', 'REITORIA') "
                        "ON CONFLICT (CODUNIDADE) DO NOTHING"));
     }
@@ -186,7 +211,8 @@ private Q_SLOTS:
         QCOMPARE(m.value(s("tls")).toBool(), tls);
         QCOMPARE(m.value(s("autenticado")).toBool(), tipo == s("Simple Login"));
         QCOMPARE(lista(m.value(s("rcpt_tos"))),
-                 (QStringList{s("ana.particular@exemplo.com.br"), s("arquivo.rh@instituto.edu.br")}));
+                 (QStringList{s("ana.particular@exemplo.com.br"), s("arquivo.rh@instituto.edu.br"),
+                              s("copia.rh@instituto.edu.br")}));
         QCOMPARE(m.value(s("mail_from")).toString(), s("rh@instituto.edu.br"));
         QCOMPARE(cabecalho(m, "to"), QStringList{s("ana.particular@exemplo.com.br")});
         QCOMPARE(cabecalho(m, "subject"), QStringList{s("Email Institucional do VLM")});
@@ -199,6 +225,7 @@ private Q_SLOTS:
         QCOMPARE(corpo.value(1), s("Seu número de matrícula (SIAPE) é:1234567"));
         QCOMPARE(corpo.value(5), s("email: ana.souza@centro.edu.br"));
         QCOMPARE(corpo.value(6), s("login: ana.souza"));
+        QCOMPARE(corpo.value(7), s("senha inicial: a data de nascimento (ddmmaaaa); troque-a"));
         QCOMPARE(corpo.value(10), s("Para alterar vá no menu: Opções >> Alterar Senha"));
         QCOMPARE(corpo.value(21), s("Obs: procurar o coordenador de RH do campus para providenciar acesso ao SIAPENET."));
         // CR LF line ends on the wire.
@@ -215,11 +242,13 @@ private Q_SLOTS:
         QTest::newRow("sem arroba") << s("ana.exemplo.com.br") << s("None")
                                     << s("EMAIL ALTERNATIVO INVÁLIDO OU NÃO CADASTRADO");
         QTest::newRow("vazio") << QString() << s("None") << s("EMAIL ALTERNATIVO INVÁLIDO OU NÃO CADASTRADO");
-        QTest::newRow("autenticação desconhecida") << s("ana@exemplo.com.br") << s("CRAM-MD5")
-                                                   << s("Email não enviado!");
+        QTest::newRow("autenticação desconhecida")
+            << s("ana@exemplo.com.br") << s("CRAM-MD5")
+            << s("Email não enviado!\n") + TFEnviaEmail::textoConfiguracaoIncompleta();
         QTest::newRow("cabeçalho injetado no endereço")
-            << s("ana@exemplo.com.br\r\nBcc: intruso@x.com") << s("None") << s("Email não enviado!");
-        QTest::newRow("endereço inválido com arroba") << s("ana@@exemplo") << s("None") << s("Email não enviado!");
+            << s("ana@exemplo.com.br\r\nBcc: intruso@x.com") << s("None") << s("Email não enviado!\n*");
+        QTest::newRow("endereço inválido com arroba") << s("ana@@exemplo") << s("None")
+                                                      << s("Email não enviado!\n*ana@@exemplo*");
     }
     void naoConecta()
     {
@@ -232,7 +261,13 @@ private Q_SLOTS:
         configura(srv, tipo, senhaSmtp);
         amb.dialogos->respostas.enqueue(QMessageBox::Yes);
         EnviaAvisoEmailInstitucional(aviso(alternativo), nullptr);
-        QCOMPARE(amb.dialogos->ultimaMensagem(), mensagem);
+        if (mensagem.contains(QLatin1Char('*')))
+            QVERIFY2(QRegularExpression::fromWildcard(mensagem, Qt::CaseSensitive, QRegularExpression::UnanchoredWildcardConversion)
+                         .match(amb.dialogos->ultimaMensagem())
+                         .hasMatch(),
+                     qPrintable(amb.dialogos->ultimaMensagem()));
+        else
+            QCOMPARE(amb.dialogos->ultimaMensagem(), mensagem);
         QCOMPARE(srv.conexoes(), 0);
     }
 
@@ -256,7 +291,8 @@ private Q_SLOTS:
         configura(srv, s("Simple Login"), rhtest::senhaAleatoria());
         amb.dialogos->respostas.enqueue(QMessageBox::Yes);
         EnviaAvisoEmailInstitucional(aviso(s("ana@exemplo.com.br")), nullptr);
-        QCOMPARE(amb.dialogos->ultimaMensagem(), s("Email não enviado!"));
+        QCOMPARE(amb.dialogos->ultimaMensagem(),
+                 s("Email não enviado!\nO servidor de email 127.0.0.1:%1 recusou a conta ou a senha.").arg(srv.porta()));
         QVERIFY(srv.mensagens().isEmpty());
         QCOMPARE(srv.autenticacoes().size(), 1);
         QVERIFY(srv.autenticacoes().first().value(s("tls")).toBool());
@@ -280,6 +316,91 @@ private Q_SLOTS:
         QCOMPARE(amb.dialogos->ultimaMensagem(), s("Email enviado!"));
         QVERIFY2(batidas >= 5, qPrintable(QString::number(batidas)));
         QCOMPARE(srv.mensagens().size(), 1);
+    }
+
+    // "Cancelar" on the progress: the progress stays, saying "Cancelando…", until the
+    // worker has stopped; the notice then says why it was not sent.
+    void cancelarMantemOProgresso()
+    {
+        rhtest::ServidorSmtp srv;
+        if (!inicia(srv, false, 600))
+            QSKIP("SMTP test server unavailable");
+        configura(srv, s("None"), senhaSmtp);
+        bool cancelado = false, mostradoAoCancelar = false;
+        QString rotulo;
+        QTimer relogio;
+        relogio.setInterval(100);
+        connect(&relogio, &QTimer::timeout, &relogio, [&] {
+            QWidget *p = janelaProgresso();
+            if (!p || cancelado || srv.conexoes() == 0)
+                return;
+            QTest::qWait(300);
+            p->findChild<QPushButton *>(s("btnCancelar"))->click();
+            cancelado = true;
+            mostradoAoCancelar = p->isVisible();
+            rotulo = p->findChild<QLabel *>(s("lbProgresso"))->text();
+        });
+        relogio.start();
+        amb.dialogos->respostas.enqueue(QMessageBox::Yes);
+        QElapsedTimer t;
+        t.start();
+        EnviaAvisoEmailInstitucional(aviso(s("ana@exemplo.com.br")), nullptr);
+        relogio.stop();
+        QVERIFY(cancelado);
+        QVERIFY(mostradoAoCancelar);
+        QCOMPARE(rotulo, s("Cancelando…"));
+        QCOMPARE(amb.dialogos->ultimaMensagem(), s("Email não enviado!\nEnvio do email cancelado."));
+        QVERIFY(!janelaProgresso());
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(srv.mensagens().isEmpty());
+    }
+
+    // A server that stalls after the message's data: the notice ends at SMTP_TIMEOUT.
+    void servidorParadoEsgotaOTempo()
+    {
+        rhtest::ServidorSmtp srv;
+        if (!inicia(srv, false, 600))
+            QSKIP("SMTP test server unavailable");
+        configura(srv, s("None"), senhaSmtp, 3);
+        amb.dialogos->respostas.enqueue(QMessageBox::Yes);
+        QElapsedTimer t;
+        t.start();
+        EnviaAvisoEmailInstitucional(aviso(s("ana@exemplo.com.br")), nullptr);
+        QVERIFY2(t.elapsed() < 3000 + 1500, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(amb.dialogos->ultimaMensagem(),
+                 s("Email não enviado!\nO servidor de email 127.0.0.1:%1 não respondeu a tempo.").arg(srv.porta()));
+    }
+
+    // Closing the register while its notice is sending: the send is cancelled first, the
+    // register closes once it has stopped, and nothing is freed twice.
+    void fecharCadastroDuranteOEnvio()
+    {
+        rhtest::ServidorSmtp srv;
+        if (!inicia(srv, false, 600))
+            QSKIP("SMTP test server unavailable");
+        configura(srv, s("None"), senhaSmtp);
+        auto *w = new TForm_CadServidores;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TForm_CadServidores> vivo(w);
+        w->show();
+        QVERIFY(w->carregaServidor(900));
+        w->edEmailAlt->setText(s("ana.particular@exemplo.com.br"));
+        bool recusou = false;
+        QTimer relogio;
+        relogio.setInterval(100);
+        connect(&relogio, &QTimer::timeout, &relogio, [&] {
+            if (recusou || !janelaProgresso() || srv.conexoes() == 0)
+                return;
+            QTest::qWait(300);
+            recusou = !w->close() && vivo && w->isVisible();
+        });
+        relogio.start();
+        amb.dialogos->respostas.enqueue(QMessageBox::Yes);
+        w->BtnEnviarClick();
+        relogio.stop();
+        QVERIFY(recusou);
+        QCOMPARE(amb.dialogos->ultimaMensagem(), s("Email não enviado!\nEnvio do email cancelado."));
+        QTRY_VERIFY(!vivo);
     }
 
     // The window sent by hand: progress shown, window usable again afterwards.

@@ -8,8 +8,10 @@
 #include "servants/nomesqacademico.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlRecord>
+#include <QTimer>
 
 using namespace rh;
 
@@ -329,6 +331,98 @@ private Q_SLOTS:
         QCOMPARE(pr.value(s("TIPO_MODALIDADE_CONTRATACAO")).toInt(), 3);
         QVERIFY(pr.value(s("RAMAL")).isNull());
         QCOMPARE(linha(s("SELECT SENHA FROM FW_USUARIOS")).value(s("SENHA")).toString(), s("trocada pelo usuario"));
+    }
+
+    // An existing user whose login differs only in case is the same user: none is added.
+    void loginExistenteEmOutraCaixa_data() { driver_data(); }
+    void loginExistenteEmOutraCaixa()
+    {
+        QFETCH(QString, driver);
+        preparaDriver(driver);
+        rhtest::exec(s("INSERT INTO FW_USUARIOS (LOGIN, SENHA) VALUES ('JOAO.Santos', 'anterior')"),
+                     srvtest::observadorAcademico());
+        exportaPelaJanela(950);
+        QCOMPARE(amb.dialogos->textos(),
+                 (QStringList{s("Confirma a exportação dos dados do servidor NR.SIAPE: 2345678 para o Q-Acadêmico?"),
+                              s("EXPORTAÇÃO DO PROFESSOR BEM SUCEDIDA!")}));
+        QCOMPARE(contagem(s("FW_USUARIOS")), 1);
+        QCOMPARE(linha(s("SELECT LOGIN, SENHA FROM FW_USUARIOS")).value(s("SENHA")).toString(), s("anterior"));
+    }
+
+    // A person row another session holds: the export ends with a Portuguese message after
+    // the time-out, the window keeps handling events meanwhile, and nothing is written.
+    void registroBloqueadoDaTempoEsgotado_data() { driver_data(); }
+    void registroBloqueadoDaTempoEsgotado()
+    {
+        QFETCH(QString, driver);
+        preparaDriver(driver);
+        exportaPelaJanela(950);
+        amb.dialogos->limpa();
+        Settings::setValue(QString::fromLatin1(chave::DB_LOCK_TIMEOUT), s("1"));
+        Settings::setValue(QString::fromLatin1(chave::DB_STATEMENT_TIMEOUT), s("2"));
+        QSqlDatabase trava = QSqlDatabase::addDatabase(s("QPSQL"), s("qacad_trava"));
+        {
+            trava.setHostName(rhtest::host());
+            trava.setPort(rhtest::port());
+            trava.setUserName(rhtest::user());
+            trava.setDatabaseName(srvtest::bancoAcademico());
+            QVERIFY(trava.open());
+            QVERIFY(trava.transaction());
+            rhtest::exec(s("SELECT * FROM PESSOAS FOR UPDATE"), trava);
+            int batidas = 0;
+            QTimer relogio;
+            relogio.setInterval(50);
+            connect(&relogio, &QTimer::timeout, &relogio, [&] { ++batidas; });
+            relogio.start();
+            // Should the time-out fail, the lock goes after a while and the test fails instead of hanging.
+            QTimer::singleShot(15000, &relogio, [&] { trava.rollback(); });
+            QElapsedTimer t;
+            t.start();
+            exportaPelaJanela(950, 2);
+            relogio.stop();
+            QVERIFY2(t.elapsed() < 8000, qPrintable(QString::number(t.elapsed())));
+            QVERIFY2(batidas >= 10, qPrintable(QString::number(batidas)));
+            trava.rollback();
+            trava.close();
+        }
+        trava = QSqlDatabase();
+        QSqlDatabase::removeDatabase(s("qacad_trava"));
+        Settings::setValue(QString::fromLatin1(chave::DB_LOCK_TIMEOUT), s("10"));
+        Settings::setValue(QString::fromLatin1(chave::DB_STATEMENT_TIMEOUT), s("60"));
+        QCOMPARE(amb.dialogos->ultimaMensagem(),
+                 s("Não foi possível salvar!\rErro:O sistema acadêmico não respondeu a tempo: um dos registros pode "
+                   "estar em uso por outro usuário. Tente de novo em instantes."));
+    }
+
+    // The academic sessions carry the program's name, and one the server ended is opened
+    // again by the next export instead of failing until the program restarts.
+    void sessaoEncerradaEReaberta_data() { driver_data(); }
+    void sessaoEncerradaEReaberta()
+    {
+        QFETCH(QString, driver);
+        preparaDriver(driver);
+        QSqlDatabase db = amb.dm->academico();
+        QVERIFY(db.isOpen());
+        if (driver == QLatin1String("QPSQL")) {
+            const QString nome = rhtest::scalar(s("SELECT application_name FROM pg_stat_activity WHERE datname = '%1' "
+                                                  "AND pid <> pg_backend_pid()")
+                                                    .arg(srvtest::bancoAcademico()),
+                                                srvtest::observadorAcademico())
+                                     .toString();
+            QCOMPARE(nome, nomeDaAplicacao());
+        }
+        rhtest::exec(s("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
+                       "AND pid <> pg_backend_pid()")
+                         .arg(srvtest::bancoAcademico()),
+                     srvtest::observadorAcademico());
+        QTest::qWait(200);
+        db = QSqlDatabase();
+        exportaPelaJanela(950);
+        QCOMPARE(amb.dialogos->textos(),
+                 (QStringList{s("Confirma a exportação dos dados do servidor NR.SIAPE: 2345678 para o Q-Acadêmico?"),
+                              s("EXPORTAÇÃO DO PROFESSOR BEM SUCEDIDA!"),
+                              s("USUÁRIO CRIADO COM SUCESSO NO QACADEMICO!")}));
+        QCOMPARE(contagem(s("PROFESSORES")), 1);
     }
 
     void respostaNaoAtualizaNada()

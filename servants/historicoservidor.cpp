@@ -39,7 +39,7 @@ QString literalDeTextos(const QStringList &l)
 }
 
 const char *k_sql =
-    "SELECT h.CODHISTORICO, h.DTALTERACAO::timestamp(0) AS DATAHORA, "
+    "SELECT h.CODHISTORICO, to_char(h.DTALTERACAO, 'DD/MM/YYYY HH24:MI:SS') AS DATAHORA, "
     "CASE WHEN h.NOME_AUTOR IS NULL THEN h.PAPEL ELSE concat(h.NOME_AUTOR, ' (', h.NUMMATRIC_AUTOR, ')') END AS AUTOR, "
     "CASE h.OPERACAO WHEN 'I' THEN 'Inclusão' WHEN 'U' THEN 'Alteração' ELSE 'Exclusão' END AS OPERACAO, "
     "COALESCE(t.TITULO, upper(c.key)) AS CAMPO, "
@@ -253,10 +253,8 @@ report::RenderedDocument TFormHistoricoServidor::relatorio()
     QList<QVariantList> linhas;
     for (int l = 0; l < Query.recordCount(); ++l) {
         QVariantList v;
-        for (const QString &n : std::as_const(nomes)) {
-            const QVariant valor = Query.value(l, n);
-            v << (n == QLatin1String("DATAHORA") ? QVariant(valor.toDateTime().toString(s("dd/MM/yyyy HH:mm:ss"))) : valor);
-        }
+        for (const QString &n : std::as_const(nomes))
+            v << Query.value(l, n);
         linhas << v;
     }
     report::VectorSource fonte(nomes, linhas);

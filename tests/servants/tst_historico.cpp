@@ -75,7 +75,11 @@ private Q_SLOTS:
                                          s("Conta | 111-1 | 222-2")}));
         QCOMPARE(w.Query.value(0, s("AUTOR")).toString(), s("ANA MARIA SOUZA (1234567)"));
         QCOMPARE(w.Query.value(0, s("OPERACAO")).toString(), s("Alteração"));
-        QVERIFY(w.Query.value(0, s("DATAHORA")).toDateTime() >= w.Query.value(3, s("DATAHORA")).toDateTime());
+        const auto quando = [&](int l) {
+            return QDateTime::fromString(w.Query.value(l, s("DATAHORA")).toString(), s("dd/MM/yyyy HH:mm:ss"));
+        };
+        QVERIFY(quando(3).isValid());
+        QVERIFY(quando(0) >= quando(3));
         // The field filter offers the fields the history holds.
         QStringList campos;
         for (int i = 0; i < w.cbCampo->count(); ++i)

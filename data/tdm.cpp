@@ -36,6 +36,7 @@ ParametrosConexao ParametrosConexao::daConfiguracao()
         // Only digits reach here (the login's field takes nothing else).
         QString matricula = sessao().Matricula;
         matricula.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        p.faltaMatricula = matricula.isEmpty();
         p.user.replace(QStringLiteral("{MATRICULA}"), matricula);
     }
     p.service = Settings::value(chave::DB_SERVICE);
@@ -205,8 +206,21 @@ QByteArray conninfoDe(const ParametrosConexao &p)
     return partes.join(' ');
 }
 
+namespace {
+void exigeMatricula(const ParametrosConexao &p)
+{
+    if (p.faltaMatricula)
+        throw DbError(QStringLiteral("DB_USER em %1 forma o usuário do banco de dados a partir da matrícula do "
+                                     "login ({MATRICULA}), e nenhuma matrícula foi informada. Um programa sem "
+                                     "login, como o rhdesk-batch, precisa de um DB_USER fixo: o usuário do banco "
+                                     "de dados dado a ele.")
+                          .arg(Settings::path()));
+}
+} // namespace
+
 void abreSessao(Conexao &c, const ParametrosConexao &p)
 {
+    exigeMatricula(p);
     QString texto;
     if (!c.conecta(conninfoDe(p), &texto))
         throw erroDeConexao(p, texto);
@@ -214,6 +228,7 @@ void abreSessao(Conexao &c, const ParametrosConexao &p)
 
 QSqlDatabase abreConexao(const ParametrosConexao &p, const QString &nome)
 {
+    exigeMatricula(p);
     if (QSqlDatabase::contains(nome))
         QSqlDatabase::removeDatabase(nome);
     QSqlDatabase db = QSqlDatabase::addDatabase(p.driver, nome);

@@ -21,6 +21,9 @@ struct ParametrosConexao
     QString user;
     QString password; // only when given by a secrets file; libpq reads ~/.pgpass otherwise
     QString service;
+    // DB_USER names the role after the login's registration, and none was typed (a
+    // program without a login, such as rhdesk-batch, needs a fixed role).
+    bool faltaMatricula = false;
     QString sslmode;     // empty: libpq's default
     QString sslrootcert;
     int connectTimeout = 10;

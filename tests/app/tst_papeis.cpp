@@ -182,6 +182,20 @@ private Q_SLOTS:
         QVERIFY(f.sucesso());
     }
 
+    void programWithoutLoginNeedsAFixedRole()
+    {
+        // DB_USER is a pattern of the registration and no login happened (rhdesk-batch).
+        sessao().Matricula.clear();
+        Conexao c;
+        try {
+            abreSessao(c, ParametrosConexao::daConfiguracao());
+            QFAIL("connected without a role");
+        } catch (const DbError &e) {
+            QVERIFY2(e.texto().contains(S("precisa de um DB_USER fixo")), qPrintable(e.texto()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, abreConexao(ParametrosConexao::daConfiguracao(), S("sem_login")));
+    }
+
     void tlsDefaults_data()
     {
         QTest::addColumn<QString>("host");

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A whole demo run (scripts/run, password change, login, end of use) against a cluster
 # that logs every statement with the parameter logging the README asks of the server's
-# administrator: no password, no digest and no role password reaches the log.
+# administrator: no password, no digest and no role password reaches the log. Then
+# scripts/run a second time: a key the user added to the settings is kept, the demo
+# logins still work and the cluster keeps its data durably.
 #   log_check.sh SOURCE_DIR DEMO_RUN_PROGRAM
 set -euo pipefail
 src=$1 demo=$2
@@ -33,4 +35,16 @@ for s in "${segredos[@]}"; do
     if grep -qF -- "$v" "$log"; then echo "found in the server log: a secret (${#v} characters)" >&2; falhas=1; fi
   done
 done
+
+# The second start keeps the user's settings and the cluster's durability.
+printf 'CHAVE_DO_USUARIO=valor, com ; vírgula\n' >>"$data/rhdesk.ini"
+RHDESK_DATA_DIR="$data" RHDESK_PGPORT="$port" RHDESK_RUN_PREPARE_ONLY=1 RHDESK_RUN_NO_BUILD=1 scripts/run >/dev/null 2>&1
+grep -qxF 'CHAVE_DO_USUARIO=valor, com ; vírgula' "$data/rhdesk.ini" || { echo "scripts/run lost a key the user added" >&2; falhas=1; }
+grep -qxF 'DB_USER=rh{MATRICULA}' "$data/rhdesk.ini" || { echo "the demo's DB_USER changed" >&2; falhas=1; }
+for g in fsync synchronous_commit full_page_writes; do
+  v=$(psql -X -At -h "$data/pg" -p "$port" -U postgres -d rhdesk -c "SHOW $g")
+  [ "$v" = on ] || { echo "the demo cluster runs with $g = $v" >&2; falhas=1; }
+done
+PGPASSFILE="$data/pgpass" QT_QPA_PLATFORM=offscreen "$demo" "$data/rhdesk.ini" 900002 "$nova" "Outra-$RANDOM$RANDOM" >/dev/null \
+  || { echo "the demo login failed after the second start" >&2; falhas=1; }
 exit $falhas

@@ -1,5 +1,6 @@
 #include "reports/fichacadastral.h"
 
+#include "data/conexao.h"
 #include "data/dataset.h"
 #include "data/relatorios/moldura.h"
 #include "platform/settings/settings.h"
@@ -273,14 +274,15 @@ CaixaFicha caixaServidor(const Caixa &c, const std::shared_ptr<DadosLigados> &da
     return f;
 }
 
-report::Report montaFicha(const std::shared_ptr<DadosLigados> &dados)
+// The page of the record sheets printed from the registers: A4 landscape; a heading
+// of the logo, the campus lines, the department and the title, with `folgaMm` below
+// it; the date and time of printing at the foot.
+report::Report paginaDaFicha(double folgaMm)
 {
     report::Report r;
     r.page = report::PageSetup::a4(QPageLayout::Landscape)
                  .margins(ficha::margemTopoMm, ficha::margemTopoMm, ficha::margemLateralMm, ficha::margemLateralMm);
     const double largura = r.page.contentWidthMm();
-
-    // Heading: logo, campus lines, the department and the title.
     r.pageHeader.add(elementoLogo(0));
     const double fim = adicionaLinhasCabecalho(
         r.pageHeader, largura, 0.5,
@@ -292,7 +294,16 @@ report::Report montaFicha(const std::shared_ptr<DadosLigados> &dados)
             {{}, QStringLiteral("DIRETORIA DE DESENVOLVIMENTO DE RECURSOS HUMANOS"), Font::sans(8, true), 4.0},
             {{}, QStringLiteral("FICHA CADASTRAL"), Font::sans(16, true), 7.4},
         });
-    r.pageHeader.heightMm = std::max(fim, moldura::logoAlturaMm) + 1.5;
+    r.pageHeader.heightMm = std::max(fim, moldura::logoAlturaMm) + folgaMm;
+    r.pageFooter.heightMm = 4.5;
+    r.pageFooter.add(Element::system({0, 0.5, 60, 4}, report::SysVar::DateTime).withFont(Font::sans(8)));
+    return r;
+}
+
+report::Report montaFicha(const std::shared_ptr<DadosLigados> &dados)
+{
+    report::Report r = paginaDaFicha(1.5);
+    const double largura = r.page.contentWidthMm();
 
     // Boxes, row by row; the last box of a row takes what is left.
     double y = 0;
@@ -355,9 +366,6 @@ report::Report montaFicha(const std::shared_ptr<DadosLigados> &dados)
     // One card per servant: each starts a page.
     r.addGroup([](const Row &row) { return QVariant(row.values()); }).newPage = true;
     r.blankDetailWhenEmpty = true;
-
-    r.pageFooter.heightMm = 4.5;
-    r.pageFooter.add(Element::system({0, 0.5, 60, 4}, report::SysVar::DateTime).withFont(Font::sans(8)));
     return r;
 }
 
@@ -478,7 +486,8 @@ report::Report layoutFichaPensionista()
         d.add(Element::box({x, y, w, alturaLinhaMm * (linhasDependentes + 1)}, 0.2));
         d.add(Element::label({x + 0.5, y + 0.5, w - 1, alturaLinhaMm - 1}, s(legenda))
                   .withFont(fonteLegenda)
-                  .aligned(Qt::AlignHCenter | Qt::AlignVCenter));
+                  .aligned(Qt::AlignHCenter | Qt::AlignVCenter)
+                  .shrinkToFit(5.5));
         x += w;
     }
     for (int i = 1; i <= linhasDependentes; ++i)
@@ -498,6 +507,79 @@ report::Report layoutFichaPensionista()
     r.pageFooter.add(Element::system({largura - 25, 1.5, 25, 4}, report::SysVar::Date).withFont(f)
                          .aligned(Qt::AlignRight));
     return r;
+}
+
+std::optional<QVariantMap> linhaFichaPensionista(Conexao &con, const QVariant &codPensionista)
+{
+    auto q = con.executa(
+        QStringLiteral("SELECT p.*, ZENT_FuncEstadoCivil(p.ESTADOCIVIL) AS ESTADOCIVIL_DESC, "
+                       "u.NOME AS INSTITUIDOR_PENSAO, ps.NOMEPLANO "
+                       "FROM RECH_PENSIONISTAS p "
+                       "LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = p.CODUSUARIO "
+                       "LEFT JOIN RECH_PLANOSSAUDE ps ON ps.CODPLANOSAUDE = p.CODPLANOSAUDE "
+                       "WHERE p.CODPENSIONISTA = CAST(:CODPENSIONISTA AS integer)"),
+        {{QStringLiteral("CODPENSIONISTA"), codPensionista}});
+    if (!q.next())
+        return std::nullopt;
+    QVariantMap linha;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        linha.insert(r.fieldName(i).toUpper(), q.value(i));
+    return linha;
+}
+
+report::Report layoutFichaCadastroPensionista()
+{
+    report::Report r = paginaDaFicha(3.0);
+    const double largura = r.page.contentWidthMm();
+
+    EstiloFicha e;
+    e.alturaCaixaMm = 11;
+    e.fonteTitulo = Font::sans(7);
+    e.alturaTituloMm = 3.6;
+    e.fonteValor = Font::sans(10);
+    const auto caixa = [](const char *titulo, const char *campo, double largura) {
+        CaixaFicha c;
+        c.titulo = s(titulo);
+        c.campo = campo ? QString::fromLatin1(campo) : QString();
+        c.largura = largura;
+        return c;
+    };
+    const auto data = [&caixa](const char *titulo, const char *campo, double largura) {
+        CaixaFicha c = caixa(titulo, campo, largura);
+        c.formato = report::fmt::date();
+        return c;
+    };
+    // Row by row from the top; the last box of a row takes what is left.
+    const QList<QList<CaixaFicha>> linhas{
+        {caixa("NOME PENSIONISTA:", "NOME", 130), caixa("MATRÍCULA:", "NUMMATRIC", 40),
+         data("INÍCIO DO BENEFÍCIO:", "DTINIBENEFICIO", 50), caixa("SITUAÇÃO:", "SITUACAO", 0)},
+        {caixa("MÃE:", nullptr, 150), caixa("TIPO DE PENSÃO:", "TIPOPENSAO", 60),
+         caixa("GRAU DE PARENTESCO:", "GRAUPARENTESCO", 0)},
+        {caixa("INSTITUIDOR DE PENSÃO:", "INSTITUIDOR_PENSAO", 0)},
+        {caixa("NATURALIDADE", "CIDADENASC", 70), caixa("UF:", "ESTADONASC", 15),
+         data("DATA DE NASCIMENTO", "DTNASC", 40), caixa("ENDEREÇO", "ENDERECO", 0)},
+        {caixa("SETOR:", "BAIRRO", 70), caixa("CIDADE:", "CIDADE", 70), caixa("UF:", "ESTADO", 15),
+         caixa("CEP:", "CEP", 30), caixa("FONE:", "FONERES", 45), caixa("CELULAR:", "CELULAR", 0)},
+        {caixa("CPF:", "CPF", 35), caixa("CARTEIRA DE IDENTIDADE:", "IDENTIDADE", 42),
+         data("DATA DA EXPEDIÇÃO:", "DTEMISSAO", 32), caixa("ORGÃO EXPEDIDOR:", "ORGAOEMISSOR", 35),
+         caixa("TÍTULO DE ELEITOR:", "TITELEITOR", 40), caixa("ZONA:", "ZONAELEITORAL", 20),
+         caixa("SEÇÃO:", "SECAOELEITORAL", 20), caixa("DATA DE EMISSÃO:", nullptr, 0)},
+        {caixa("ESTADO CIVIL", "ESTADOCIVIL_DESC", 70), caixa("EMAIL:", "EMAIL", 0)},
+        {data("TÉRMINO DO BENEFÍCIO:", "DTFINBENEFICIO", 50), caixa("MOTIVO:", "MOTIVO", 80),
+         caixa("PLANO DE SAÚDE", "NOMEPLANO", 0)},
+    };
+    double y = 0;
+    for (const QList<CaixaFicha> &linha : linhas)
+        y = linhaDeCaixas(r.detail, largura, y, linha, e);
+    r.detail.heightMm = y;
+    return r;
+}
+
+report::RenderedDocument renderizaFichaPensionista(const QVariantMap &linha)
+{
+    report::VectorSource fonte(QList<QVariantMap>{linha});
+    return layoutFichaCadastroPensionista().render(fonte);
 }
 
 QString unidadeDaFicha(const QVariant &unidade)

@@ -1,7 +1,8 @@
 #pragma once
-// The record sheets ("FICHA CADASTRAL") of servants and of pensioners, built by
-// one box builder: each box a caption with its value below it, a long value
-// printed smaller and then on two lines, never cut.
+// The record sheets ("FICHA CADASTRAL") of servants and of pensioners (the
+// catalogue's and the pensioner register's), built by one box builder: each box
+// a caption with its value below it, a long value printed smaller and then on
+// two lines, never cut.
 //
 // The servant's registration card (ppRepServidores2),
 // printed from the servant register and from the registration-card report
@@ -18,13 +19,16 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace rh {
 
+class Conexao;
 class TDM;
 
 namespace ficha {
@@ -41,8 +45,8 @@ struct CaixaFicha
     QString campo;                                             // the value's field...
     std::function<QString(const report::RowContext &)> texto;  // ...or its text; neither: left blank
     double largura = 0;                                        // mm; 0 takes what the row leaves
-    std::function<QString(const QVariant &)> formato;          // how the field is printed
-    std::function<void(report::Band &, const QRectF &)> valores; // several values side by side
+    std::function<QString(const QVariant &)> formato = {};          // how the field is printed
+    std::function<void(report::Band &, const QRectF &)> valores = {}; // several values side by side
 };
 
 // Sizes and type of a sheet's boxes.
@@ -67,6 +71,16 @@ double linhaDeCaixas(report::Band &band, double largura, double y, const QList<C
 // and the empty dependents grid to be filled in by hand), one per row of
 // RECH_PENSIONISTAS.
 report::Report layoutFichaPensionista();
+
+// The pensioner's sheet printed from the pensioner register (A4 landscape, the
+// heading of the servant's card, eight rows of boxes), over the row of
+// linhaFichaPensionista().
+report::Report layoutFichaCadastroPensionista();
+// That sheet's row of one pensioner (column names in capitals), with the
+// marital-status text, the instituter's name and the plan's name; nothing when
+// the pensioner does not exist. Throws DbError when the database refuses the read.
+std::optional<QVariantMap> linhaFichaPensionista(Conexao &con, const QVariant &codPensionista);
+report::RenderedDocument renderizaFichaPensionista(const QVariantMap &linha);
 
 // Lays the cards out over the rows of dm.QryServidores (opened with its
 // statement when closed). Throws DbError when the database refuses a read.

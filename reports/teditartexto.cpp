@@ -19,12 +19,15 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -35,8 +38,8 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace rh {
 
@@ -100,6 +103,32 @@ QIcon iconeImpressora()
     g.drawRect(6, 12, 8, 6);            // paper out
     return QIcon(p);
 }
+
+// A widget of the tool bar that, when the bar is too narrow for it, shows in the
+// bar's overflow menu as a plain entry with its own text (a widget placed with
+// QToolBar::addWidget is left out of that menu altogether).
+class AcaoDeBarra : public QWidgetAction
+{
+public:
+    AcaoDeBarra(QWidget *widget, const QString &textoNoMenu, QObject *parent) : QWidgetAction(parent), m_widget(widget)
+    {
+        setText(textoNoMenu);
+        setToolTip(widget->toolTip());
+        setStatusTip(widget->statusTip());
+    }
+
+protected:
+    QWidget *createWidget(QWidget *parent) override
+    {
+        if (!qobject_cast<QToolBar *>(parent) || m_widget.isNull() || m_widget->parent() == parent)
+            return nullptr;
+        m_widget->setParent(parent);
+        return m_widget;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
 
 } // namespace
 
@@ -338,9 +367,17 @@ TFormEditarTexto::TFormEditarTexto(QWidget *parent) : QDialog(parent), FFileName
     FontSize->setRange(1, 400);
     FontSize->setToolTip(QStringLiteral("Tamanho da fonte"));
     FontSize->setStatusTip(FontSize->toolTip());
-    btnRetornarTexto = new QToolButton;
+    // In the overflow menu the font boxes become the font dialog, which sets both.
+    actFontName = new AcaoDeBarra(FontName, QStringLiteral("Fonte..."), this);
+    actFontSize = new AcaoDeBarra(FontSize, QStringLiteral("Tamanho da fonte..."), this);
+    for (QAction *a : {actFontName, actFontSize})
+        conecta(a, &QAction::triggered, this, [this](bool) { EditFont(); });
+
+    // Handing the text back is the editor's purpose: a button of its own under the
+    // text, visible at any width, never behind the tool bar's overflow.
+    btnRetornarTexto = new QPushButton(QStringLiteral("Retornar Texto"));
     btnRetornarTexto->setObjectName(QStringLiteral("btnRetornarTexto"));
-    btnRetornarTexto->setText(QStringLiteral("Retornar Texto"));
+    btnRetornarTexto->setAutoDefault(false);
     btnRetornarTexto->setToolTip(QStringLiteral("Devolver o texto à janela que abriu o editor"));
     btnRetornarTexto->setStatusTip(btnRetornarTexto->toolTip());
 
@@ -350,14 +387,16 @@ TFormEditarTexto::TFormEditarTexto(QWidget *parent) : QDialog(parent), FFileName
     ToolBar->addSeparator();
     ToolBar->addActions({actCut, actCopy, actPaste, actUndo});
     ToolBar->addSeparator();
-    ToolBar->addWidget(FontName);
-    ToolBar->addWidget(FontSize);
+    ToolBar->addActions({actFontName, actFontSize});
     ToolBar->addSeparator();
     ToolBar->addActions({actBold, actItalic, actUnderline});
     ToolBar->addSeparator();
     ToolBar->addActions({actLeft, actCenter, actRight, actBullets});
-    ToolBar->addSeparator();
-    ToolBar->addWidget(btnRetornarTexto);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->setContentsMargins(6, 4, 6, 4);
+    botoes->addStretch(1);
+    botoes->addWidget(btnRetornarTexto);
 
     StatusBar = new QStatusBar;
     StatusBar->setSizeGripEnabled(false);
@@ -375,6 +414,7 @@ TFormEditarTexto::TFormEditarTexto(QWidget *parent) : QDialog(parent), FFileName
     raiz->addWidget(ToolBar);
     raiz->addWidget(Ruler);
     raiz->addWidget(RichEdit1, 1);
+    raiz->addLayout(botoes);
     raiz->addWidget(StatusBar);
 
     conecta(FontName, &QComboBox::textActivated, this, [this](const QString &familia) {
@@ -389,7 +429,7 @@ TFormEditarTexto::TFormEditarTexto(QWidget *parent) : QDialog(parent), FFileName
         f.setFontPointSize(v);
         aplicaFormato(f);
     });
-    conecta(btnRetornarTexto, &QToolButton::clicked, this, [this](bool) { RetornarTextoClick(); });
+    conecta(btnRetornarTexto, &QPushButton::clicked, this, [this](bool) { RetornarTextoClick(); });
     connect(Ruler, &ReguaTexto::recuoAlterado, this,
             [this](ReguaTexto::Marcador m, double p, double e, double d) { recuoAlterado(m, p, e, d); });
     connect(RichEdit1, &QTextEdit::currentCharFormatChanged, this,

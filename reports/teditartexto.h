@@ -26,7 +26,7 @@ class QStatusBar;
 class QTextCharFormat;
 class QTextDocument;
 class QToolBar;
-class QToolButton;
+class QPushButton;
 
 namespace rh {
 
@@ -110,7 +110,10 @@ public:
     QAction *actUndo, *actCut, *actCopy, *actPaste, *actFont;
     QAction *actBold, *actItalic, *actUnderline;
     QAction *actLeft, *actCenter, *actRight, *actBullets;
-    QToolButton *btnRetornarTexto;
+    // The font boxes' places in the tool bar; in its overflow menu, entries opening the font dialog.
+    QAction *actFontName, *actFontSize;
+    // Under the text, always in view.
+    QPushButton *btnRetornarTexto;
 
     void FileNew();
     void FileOpen();

@@ -4,7 +4,7 @@
 #include "data/relatorios/visualiza.h"
 #include "data/tdm.h"
 #include "platform/dialogs/dialogos.h"
-#include "servants/fichapensionista.h"
+#include "reports/fichacadastral.h"
 #include "servants/layoututil.h"
 
 #include <QAction>

@@ -10,17 +10,21 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace rh;
 
@@ -387,6 +391,93 @@ private Q_SLOTS:
         QCOMPARE(e.FFileName, caminho);
     }
 
+
+
+    void retornarTextoAlwaysInView_data()
+    {
+        QTest::addColumn<bool>("menor");
+        QTest::newRow("size it opens with") << false;
+        QTest::newRow("smallest size") << true;
+    }
+    // "Retornar Texto" is in view, whole and inside the window, however the window is
+    // sized, and clicking it hands the text back and closes the editor.
+    void retornarTextoAlwaysInView()
+    {
+        QFETCH(bool, menor);
+        TFormEditarTexto e;
+        QTextDocument devolvido;
+        e.Retorno = [&devolvido](const QTextDocument &d) { devolvido.setPlainText(d.toPlainText()); };
+        escreve(e, S("texto da declaração"), false);
+        e.documento()->setModified(false);
+        if (menor)
+            e.resize(e.minimumSizeHint());
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        QPushButton *b = e.btnRetornarTexto;
+        QCOMPARE(b->text(), S("Retornar Texto"));
+        QVERIFY(b->isVisible());
+        const QRect onde(b->mapTo(&e, QPoint(0, 0)), b->size());
+        QVERIFY2(e.rect().contains(onde), qPrintable(S("%1,%2 %3x%4 in %5x%6")
+                                                         .arg(onde.x()).arg(onde.y()).arg(onde.width())
+                                                         .arg(onde.height()).arg(e.width()).arg(e.height())));
+        QVERIFY(b->width() >= b->sizeHint().width());
+        QVERIFY(b->height() >= b->sizeHint().height());
+        // Under the text, clear of the tool bar and the status bar.
+        QVERIFY(onde.top() >= e.RichEdit1->geometry().bottom());
+        QVERIFY(onde.bottom() < e.StatusBar->geometry().top());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(devolvido.toPlainText(), S("texto da declaração"));
+        QVERIFY(!e.isVisible());
+        QVERIFY(dialogos->mensagens.isEmpty());
+    }
+
+    // A window too narrow for the tool bar: the overflow button lists every action the
+    // bar could not show, the font boxes as entries opening the font dialog, and its
+    // entries work.
+    void overflowMenuListsHiddenActions()
+    {
+        TFormEditarTexto e;
+        e.resize(400, 500);
+        escreve(e, S("palavra"), false);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        auto *mais = e.ToolBar->findChild<QToolButton *>(S("qt_toolbar_ext_button"));
+        QVERIFY(mais);
+        QVERIFY(mais->isVisible());
+        QVERIFY(mais->menu());
+        QStringList escondidas;
+        for (QAction *a : e.ToolBar->actions())
+            if (!a->isSeparator() && !e.ToolBar->widgetForAction(a)->isVisible())
+                escondidas << a->text();
+        QVERIFY(escondidas.contains(S("Negrito")));
+        QVERIFY(escondidas.contains(S("Fonte...")));
+        QStringList noMenu;
+        for (QAction *a : mais->menu()->actions())
+            if (!a->isSeparator())
+                noMenu << a->text();
+        QCOMPARE(noMenu, escondidas);
+        // What is chosen in the menu acts on the text.
+        e.RichEdit1->selectAll();
+        QAction *negrito = nullptr;
+        QAction *fonte = nullptr;
+        for (QAction *a : mais->menu()->actions()) {
+            if (a->text() == S("Negrito"))
+                negrito = a;
+            if (a->text() == S("Fonte..."))
+                fonte = a;
+        }
+        negrito->trigger();
+        QCOMPARE(e.documento()->begin().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+        janelas->roteiros.enqueue([](QDialog *) { return int(QDialog::Rejected); });
+        fonte->trigger();
+        QCOMPARE(janelas->abertas, QStringList{S("QFontDialog")});
+        // Wide enough again: the font boxes are back in the bar.
+        e.resize(1000, 500);
+        QTRY_VERIFY(e.FontName->isVisible());
+        QVERIFY(!mais->isVisible());
+        e.hide();
+    }
+
     // Pictures of the editor over a formatted document, for looking at (only
     // with RHDESK_SHOTS_DIR set).
     void screenshot()
@@ -415,13 +506,24 @@ private Q_SLOTS:
         t.insertText(S("Declaração de teste"), titulo);
         t.insertBlock(original);
         e.RichEdit1->moveCursor(QTextCursor::Start);
-        e.resize(820, 560);
-        e.show();
+        e.show(); // at the size the editor opens with
         QTest::qWait(300);
         e.grab().save(pasta + S("/editor.png"));
         // The whole screen, as the user sees it (under a real display).
-        if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"))
+        const bool tela = qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb");
+        if (tela)
             QProcess::execute(S("import"), {S("-window"), S("root"), pasta + S("/editor_tela.png")});
+        // Narrow, with the tool bar's overflow menu open.
+        e.resize(420, 400);
+        QTest::qWait(300);
+        auto *mais = e.ToolBar->findChild<QToolButton *>(S("qt_toolbar_ext_button"));
+        QVERIFY(mais && mais->menu());
+        QTimer::singleShot(400, mais->menu(), [&] {
+            if (tela)
+                QProcess::execute(S("import"), {S("-window"), S("root"), pasta + S("/editor_estreito.png")});
+            mais->menu()->close();
+        });
+        mais->click();
         e.documento()->setModified(false);
         e.hide();
     }

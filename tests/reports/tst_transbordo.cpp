@@ -322,10 +322,9 @@ private Q_SLOTS:
               "SECAOELEITORAL, ZENT_FuncEstadoCivil(ESTADOCIVIL) AS ESTADOCIVIL, EMAIL FROM RECH_PENSIONISTAS "
               "ORDER BY NOME COLLATE \"C\""));
         guardaPdf(doc, S("ficha pensionista"));
-        // Its layout belongs with the pensioner window; listed here so that the
-        // fix is seen (this turns into an unexpected pass).
-        QCOMPARE(doc.overflows.value(0).text, S("DATA     NASCIM."));
-        semTransbordo(doc, "the caption \"DATA     NASCIM.\" of the dependents grid is 1.3 mm wider than its box");
+        // The dependents grid's captions too ("DATA     NASCIM." is the widest for its column).
+        QVERIFY(doc.texts().contains(S("DATA     NASCIM.")));
+        semTransbordo(doc);
     }
 };
 

@@ -323,8 +323,9 @@ void TFrmConsultaChefias::BtnImprimirClick()
 {
     if (!QryResultado.isOpen() || QryResultado.isEmpty())
         return;
+    DataSetSource medidas(QryResultado);
     DataSetSource linhas(QryResultado);
-    visualizaRelatorio(relatorioChefias().render(linhas), windowTitle(), this);
+    visualizaRelatorio(relatorioChefias(&medidas).render(linhas), windowTitle(), this);
 }
 
 // ---------------------------------------------------------------------------------------------

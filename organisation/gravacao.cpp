@@ -129,7 +129,7 @@ int transfereServidores(Conexao &con, const Transferencia &t)
               "WHERE l.CODSERVIDOR = ANY (CAST(:SERVIDORES AS integer[])) AND "
               "((l.DATAFINAL IS NULL AND l.DATAINICIO > CAST(:FIM AS timestamp)) "
               "OR l.DATAFINAL > CAST(:INICIO AS timestamp)) "
-              "ORDER BY u.NOME, l.DATAINICIO LIMIT 1"),
+              "ORDER BY u.NOME, l.DATAFINAL IS NOT NULL, l.DATAINICIO LIMIT 1"),
             p);
         if (q.next()) {
             if (q.value(2).isNull())

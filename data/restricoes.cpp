@@ -238,7 +238,14 @@ void transacaoRepetivel(Conexao &c, const std::function<void()> &trabalho, const
             guarda.rollback();
             if (!concorrencia(e.codigo()))
                 throw;
-            if (!propria || tentativa > 0)
+            if (!propria) {
+                // The return to the guard's savepoint is held back until the next statement;
+                // send it now, so the rows this attempt locked are free for the other user at once.
+                if (c.emTransacao())
+                    c.executaDireto(QStringLiteral("SELECT 1"));
+                throw DbError(textoConcorrencia(), e.sql(), e.codigo());
+            }
+            if (tentativa > 0)
                 throw DbError(textoConcorrencia(), e.sql(), e.codigo());
             if (antesDeRepetir)
                 antesDeRepetir();

@@ -12,6 +12,7 @@
 #include "organisation/consultas.h"
 #include "organisation/gravacao.h"
 #include "organisation/layoutsorganizacao.h"
+#include "platform/report/output.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -377,6 +378,9 @@ private Q_SLOTS:
         }
         report::VectorSource medidas(linhas), fonte(linhas);
         const report::RenderedDocument doc = organizacao::relatorioChefias(&medidas).render(fonte);
+        // RHDESK_PAGINAS=folder keeps the first page as an image, to be looked at.
+        if (const QString pasta = qEnvironmentVariable("RHDESK_PAGINAS"); !pasta.isEmpty())
+            report::renderPage(doc, 0, 110).save(pasta + (demo ? S("/chefias_demo.png") : S("/chefias_longos.png")));
         QVERIFY2(doc.overflows.isEmpty(), qPrintable(doc.overflows.isEmpty() ? QString() : doc.overflows.first().text));
         // Whole function texts, wrapped inside their column.
         const QString todos = doc.texts().join(u' ');

@@ -1,6 +1,7 @@
 #include "data/conexao.h"
 
 #include "data/dberro.h"
+#include "data/restricoes.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -57,10 +58,12 @@ bool soBeginPendente(const QList<QByteArray> &pendentes)
 
 DbError erroDoServidor(pg_conn *c, pg_result *r, const QString &sql)
 {
-    QString texto, codigo;
+    QString texto, codigo, restricao, coluna;
     if (r) {
         texto = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
         codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        restricao = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME));
+        coluna = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_COLUMN_NAME));
     }
     const bool perdida = !c || PQstatus(c) == CONNECTION_BAD;
     if (texto.isEmpty() && c)
@@ -69,6 +72,13 @@ DbError erroDoServidor(pg_conn *c, pg_result *r, const QString &sql)
         qWarning().noquote() << "rhdesk: SQLSTATE" << codigo << texto.left(200);
     if (perdida)
         return DbError::conexaoPerdida(texto, sql);
+    // A rule of the schema refused the work: its sentence, not the server's text.
+    const QString frase = restricoes::textoDoErro(codigo, restricao, coluna, sql);
+    if (!frase.isEmpty()) {
+        DbError e(frase, sql, codigo);
+        e.setOrigem(restricao, texto);
+        return e;
+    }
     return DbError(texto.isEmpty() ? QStringLiteral("erro desconhecido do banco de dados") : texto, sql, codigo);
 }
 

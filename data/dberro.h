@@ -46,11 +46,22 @@ public:
     QString sql() const { return m_sql; }
     // SQLSTATE when the server gave one.
     QString codigo() const { return m_codigo; }
+    // The rule of the schema that refused the work (empty when none did) and the server's
+    // own text, when texto() is the program's sentence for that refusal.
+    QString restricao() const { return m_restricao; }
+    QString textoServidor() const { return m_textoServidor.isEmpty() ? m_texto : m_textoServidor; }
+    void setOrigem(const QString &restricao, const QString &textoServidor)
+    {
+        m_restricao = restricao;
+        m_textoServidor = textoServidor;
+    }
 
 private:
     QString m_texto;
     QString m_sql;
     QString m_codigo;
+    QString m_restricao;
+    QString m_textoServidor;
     QString m_detalhe;
     bool m_perdida = false;
 };

@@ -212,6 +212,7 @@ void TFrmAlteraLotacaoCompleta::BtnGravarClick()
     t.data = dtTransferencia->date();
     t.portaria = edPortaria->text();
     t.dataPortaria = dtPortaria->date();
+    t.unidadeSessao = unidadeRestrita();
     try {
         lotacao::transfereServidores(TDM::instancia().conexao(), t);
     } catch (const lotacao::ErroTransferencia &e) {

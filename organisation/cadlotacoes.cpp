@@ -6,6 +6,7 @@
 #include "framework/pesquisatabela.h"
 #include "organisation/comum.h"
 #include "organisation/gravacao.h"
+#include "data/restricoes.h"
 #include "platform/dialogs/dialogos.h"
 
 #include <QAction>
@@ -34,7 +35,8 @@ TForm_CadLotacoes::TForm_CadLotacoes(QWidget *parent)
 {
     setObjectName(s("TForm_CadLotacoes"));
     setWindowTitle(s("Lotação de Servidores no Setor de Trabalho"));
-    Query.setSql(s("select * from RECH_LOTACOES where CODLOTACAO=:CODLOTACAO"));
+    // A restricted profile reads, and so changes, only the rows of its campus's servants.
+    Query.setSql(s("select * from RECH_LOTACOES where CODLOTACAO=:CODLOTACAO") + soServidoresDaUnidade(s("CODSERVIDOR")));
     Query.setUpdateTarget(s("RECH_LOTACOES"), {s("CODLOTACAO")});
     QryNomes.setSql(s("select CODLOTACAO, CODSERVIDOR, NOMESERVIDOR, NOMESETOR from RECH_VW_LOTACOES "
                       "where CODLOTACAO=:CODLOTACAO"));
@@ -309,27 +311,68 @@ void TForm_CadLotacoes::BtnSalvarClick()
     }
     const Modo modo = m_modo;
     const int servidor = Query.value(s("CODSERVIDOR")).toInt();
+    const int codLotacao = modo == Modo::Alteracao ? Query.value(s("CODLOTACAO")).toInt() : 0;
     const QDate inicio = dia(Query.value(s("DATAINICIO")));
+    const QDate fim = modo == Modo::Alteracao ? dia(Query.value(s("DATAFINAL"))) : QDate();
+    // A closed row stays closed: its exit date can be corrected, never emptied.
+    const bool fechada = modo == Modo::Alteracao && Query.asString(s("SITUACAO")) == QLatin1String("I");
     if (modo == Modo::Insercao || modo == Modo::Relotacao)
         Query.setValue(s("SITUACAO"), s("A"));
-    // A relocation closes the servant's current assignment, whatever row was loaded; it
-    // cannot start before that assignment did (the closed row would end before it began).
-    if (modo == Modo::Relotacao) {
-        const QString recusa = lotacao::recusaRelotacao(TDM::instancia().conexao(), servidor, inicio);
-        if (!recusa.isEmpty()) {
-            d.aviso(recusa);
-            edDataLotacao->setFocus();
-            return;
+    Conexao &con = TDM::instancia().conexao();
+    // What keeps the servant's history whole, asked now and again once the servant is locked.
+    QWidget *foco = nullptr;
+    auto recusa = [&]() -> QString {
+        QString r;
+        if (modo == Modo::Relotacao) {
+            // A relocation closes the servant's current assignment, whatever row was loaded; it
+            // cannot start before that assignment did (the closed row would end before it began).
+            foco = edDataLotacao;
+            r = lotacao::recusaRelotacao(con, servidor, inicio);
+            if (r.isEmpty())
+                r = lotacao::recusaPeriodo(con, servidor, inicio, {}, {lotacao::lotacaoAtual(con, servidor)});
+        } else if (modo == Modo::Insercao) {
+            foco = btnPesqServidor;
+            if (lotacao::lotacaoAtual(con, servidor) != 0)
+                return s("ESTE SERVIDOR(A) JÁ ESTÁ LOTADO.\rDeve ser feita a RELOTAÇÃO.");
+            foco = edDataLotacao;
+            r = lotacao::recusaPeriodo(con, servidor, inicio, {}, {});
+        } else {
+            foco = edDataSaida;
+            if (fechada && !fim.isValid())
+                return s("Data Saída. Preenchimento obrigatório!");
+            r = lotacao::recusaPeriodo(con, servidor, inicio, fim, {codLotacao});
+            if (!r.startsWith(s("Data Saída")))
+                foco = edDataLotacao;
         }
+        return r;
+    };
+    const QString antes = recusa();
+    if (!antes.isEmpty()) {
+        d.aviso(antes);
+        foco->setFocus();
+        return;
     }
     try {
-        TransacaoGuard guarda = TDM::instancia().IniciaTransacao();
-        Query.post();
-        if (modo == Modo::Relotacao)
-            lotacao::fechaLotacaoAtual(TDM::instancia().conexao(), servidor, inicio,
-                                       Query.value(s("CODLOTACAO")).toInt());
-        lotacao::verificaRegras(TDM::instancia().conexao(), guarda, {s("RECH_LOTACOES_UMA_ATUAL")});
-        guarda.commit();
+        restricoes::transacaoRepetivel(
+            con,
+            [&] {
+                if (lotacao::travaServidores(con, {servidor}, unidadeRestrita()).isEmpty() && unidadeRestrita() != -1)
+                    throw ErroValidacao(restricoes::textoConcorrencia());
+                const QString r = recusa();
+                if (!r.isEmpty())
+                    throw ErroValidacao(r);
+                // The current row is closed before the new one exists (the rules hold row by row).
+                if (modo == Modo::Relotacao)
+                    lotacao::fechaLotacaoAtual(con, servidor, inicio);
+                Query.post();
+            },
+            [this] { Query.desfazPost(); });
+    } catch (const ErroValidacao &e) {
+        // Another user changed the servant's history meanwhile: nothing was written.
+        d.aviso(e.texto());
+        if (foco)
+            foco->setFocus();
+        return;
     } catch (const std::exception &e) {
         falhaBanco(e);
         return;
@@ -351,9 +394,12 @@ void TForm_CadLotacoes::BtnExcluirClick()
         QMessageBox::Yes)
         return;
     try {
-        TransacaoGuard guarda = TDM::instancia().IniciaTransacao();
-        Query.deleteRecord();
-        guarda.commit();
+        Conexao &con = TDM::instancia().conexao();
+        const int servidor = Query.value(s("CODSERVIDOR")).toInt();
+        restricoes::transacaoRepetivel(con, [&] {
+            lotacao::travaServidores(con, {servidor}, unidadeRestrita());
+            Query.deleteRecord();
+        });
     } catch (const std::exception &e) {
         falhaBanco(e);
         return;
@@ -398,8 +444,13 @@ void TForm_CadLotacoes::BtnPesquisarClick()
                     "FROM RECH_VW_LOTACOES WHERE 0=1"));
     int codigo = 0;
     QString nome;
+    // A restricted profile finds only the rows of its campus's servants.
+    const QString fonte = sessao().administrador()
+                              ? s("RECH_VW_LOTACOES")
+                              : s("(SELECT * FROM RECH_VW_LOTACOES WHERE 0=0") + soServidoresDaUnidade(s("CODSERVIDOR")) +
+                                    s(") L");
     if (!PesquisaTabela(codigo, nome, modelo, s("NOMESERVIDOR"), s("NOMESERVIDOR"), s("CODLOTACAO"),
-                        s("CONSULTA LOTACOES"), s("RECH_VW_LOTACOES"), this))
+                        s("CONSULTA LOTACOES"), fonte, this))
         return;
     carregaLotacao(codigo);
 }

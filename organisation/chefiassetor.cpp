@@ -6,6 +6,7 @@
 #include "framework/pesquisapadrao.h"
 #include "organisation/comum.h"
 #include "organisation/gravacao.h"
+#include "data/restricoes.h"
 #include "platform/dialogs/dialogos.h"
 
 #include <QAction>
@@ -75,7 +76,9 @@ TForm_ChefiasSetor::TForm_ChefiasSetor(QWidget *parent)
 {
     setObjectName(s("TForm_ChefiasSetor"));
     setWindowTitle(s("CADASTRO DE CHEFIAS DOS SETORES"));
-    Query.setSql(s("select * from RECH_RESPONSAVEIS where CODRESPONSAVEL=:CODRESPONSAVEL"));
+    // A restricted profile reads, and so changes, only the terms of its campus's sectors.
+    Query.setSql(s("select * from RECH_RESPONSAVEIS where CODRESPONSAVEL=:CODRESPONSAVEL") +
+                 soSetoresDaUnidade(s("CODSETOR")));
     Query.setUpdateTarget(s("RECH_RESPONSAVEIS"), {s("CODRESPONSAVEL")});
     QrySetor.setSql(sqlSetor());
     QryServidor.setSql(sqlServidor());
@@ -462,22 +465,6 @@ void TForm_ChefiasSetor::BtnSalvarClick()
         edDataSaida->setFocus();
         return;
     }
-    if (m_modo == Modo::Insercao) {
-        // What the panels show, read again now.
-        carregaSetor(Query.value(s("CODSETOR")));
-        if (!QrySetor.isEmpty() && !QrySetor.isNull(s("NOME_CHEFE_SETOR"))) {
-            d.aviso(s("Este setor possui chefia ativa. Verifique!\rChefe deste setor: ") +
-                    QrySetor.asString(s("NOME_CHEFE_SETOR")));
-            btnPesqSetor->setFocus();
-            return;
-        }
-        carregaServidor(Query.value(s("CODUSUARIO")));
-        if (!QryServidor.isEmpty() && !QryServidor.isNull(s("CODSETOR"))) {
-            d.aviso(s("Este servidor é chefe ativo de outro setor. Verifique!"));
-            btnPesqServidor->setFocus();
-            return;
-        }
-    }
     // The successor's first day is the day the replaced term ends: without it nothing is written.
     const QDate entrada = dia(Query.value(s("DATAINCLUSAO")));
     if (m_modo == Modo::Designacao && !entrada.isValid()) {
@@ -486,14 +473,82 @@ void TForm_ChefiasSetor::BtnSalvarClick()
         return;
     }
     const Modo modo = m_modo;
+    Conexao &con = TDM::instancia().conexao();
+    const int codSetor = Query.value(s("CODSETOR")).toInt();
+    const int codUsuario = Query.value(s("CODUSUARIO")).toInt();
+    const int codTermo = modo == Modo::Designacao ? m_codResponsavelAntigo
+                         : (modo == Modo::Insercao ? 0 : Query.value(s("CODRESPONSAVEL")).toInt());
+    const QDate saida = dia(Query.value(s("DATAEXCLUSAO")));
+    const bool encerrada = Query.asString(s("SITUACAO")) != QLatin1String("ATIVO");
+    // What keeps the sector's history whole, asked now and again once the terms are locked.
+    QWidget *foco = nullptr;
+    auto recusa = [&]() -> QString {
+        if (modo == Modo::Insercao) {
+            // What the panels show, read again now.
+            carregaSetor(codSetor);
+            if (!QrySetor.isEmpty() && !QrySetor.isNull(s("NOME_CHEFE_SETOR"))) {
+                foco = btnPesqSetor;
+                return s("Este setor possui chefia ativa. Verifique!\rChefe deste setor: ") +
+                       QrySetor.asString(s("NOME_CHEFE_SETOR"));
+            }
+        }
+        if ((modo == Modo::Insercao || modo == Modo::Designacao) && chefia::setorChefiadoPor(con, codUsuario) != 0) {
+            foco = btnPesqServidor;
+            return s("Este servidor é chefe ativo de outro setor. Verifique!");
+        }
+        if (modo == Modo::Insercao) {
+            foco = edDataInicio;
+            return chefia::recusaPeriodo(con, codSetor, entrada, {}, {});
+        }
+        if (modo == Modo::Designacao) {
+            foco = edDataInicio;
+            const QDate atual = dia(con.valor(s("SELECT DATAINCLUSAO FROM RECH_RESPONSAVEIS WHERE CODRESPONSAVEL = "
+                                                "CAST(:CODRESPONSAVEL AS integer)"),
+                                              {{s("CODRESPONSAVEL"), codTermo}}));
+            if (atual.isValid() && entrada < atual)
+                return s("A DATA INICIO da nova chefia não pode ser anterior ao início da chefia atual, em %1. "
+                         "Verifique!")
+                    .arg(atual.toString(QStringLiteral("dd/MM/yyyy")));
+            return chefia::recusaPeriodo(con, codSetor, entrada, {}, {codTermo});
+        }
+        if (encerrada) {
+            // Deactivation, or an ended term whose exit is corrected: the exit stays, after the start.
+            foco = edDataSaida;
+            if (!saida.isValid())
+                return s("O campo DATA SAÍDA deve ser preenchido obrigatoriamente!");
+            return chefia::recusaPeriodo(con, codSetor, entrada, saida, {codTermo});
+        }
+        foco = edDataInicio;
+        return chefia::recusaPeriodo(con, codSetor, entrada, {}, {codTermo});
+    };
+    const QString antes = recusa();
+    if (!antes.isEmpty()) {
+        d.aviso(antes);
+        if (foco)
+            foco->setFocus();
+        return;
+    }
     try {
-        TransacaoGuard guarda = TDM::instancia().IniciaTransacao();
-        Query.post();
-        if (modo == Modo::Designacao)
-            chefia::encerraChefia(TDM::instancia().conexao(), m_codResponsavelAntigo, entrada);
-        lotacao::verificaRegras(TDM::instancia().conexao(), guarda,
-                                {s("RECH_RESPONSAVEIS_UM_ATIVO_POR_SETOR"), s("RECH_RESPONSAVEIS_UM_ATIVO_POR_SERVIDOR")});
-        guarda.commit();
+        restricoes::transacaoRepetivel(
+            con,
+            [&] {
+                if (!chefia::travaChefias(con, codTermo, codSetor, codUsuario, unidadeRestrita()))
+                    throw ErroValidacao(restricoes::textoConcorrencia());
+                const QString r = recusa();
+                if (!r.isEmpty())
+                    throw ErroValidacao(r);
+                // The replaced term ends before the new one exists (the rules hold row by row).
+                if (modo == Modo::Designacao)
+                    chefia::encerraChefia(con, codTermo, entrada);
+                Query.post();
+            },
+            [this] { Query.desfazPost(); });
+    } catch (const ErroValidacao &e) {
+        // Another user changed the sector's terms meanwhile: nothing was written.
+        d.aviso(e.texto());
+        if (foco)
+            foco->setFocus();
+        return;
     } catch (const std::exception &e) {
         falhaBanco(e);
         return;
@@ -515,9 +570,13 @@ void TForm_ChefiasSetor::BtnExcluirClick()
         QMessageBox::Yes)
         return;
     try {
-        TransacaoGuard guarda = TDM::instancia().IniciaTransacao();
-        Query.deleteRecord();
-        guarda.commit();
+        Conexao &con = TDM::instancia().conexao();
+        const int codTermo = Query.value(s("CODRESPONSAVEL")).toInt();
+        restricoes::transacaoRepetivel(con, [&] {
+            if (!chefia::travaChefias(con, codTermo, 0, 0, unidadeRestrita()))
+                throw DbError(restricoes::textoConcorrencia());
+            Query.deleteRecord();
+        });
     } catch (const std::exception &e) {
         falhaBanco(e);
         return;
@@ -545,7 +604,11 @@ void TForm_ChefiasSetor::BtnPesquisarClick()
 {
     QryPesquisa.close();
     QryPesquisa.setSql(sqlPesquisa());
-    if (!PesquisaPadrao(QryPesquisa, sqlPesquisa(), s("CONSULTA CHEFIAS ATIVAS"), QString(), s("*"),
+    // A restricted profile finds only the terms of its campus's sectors.
+    QString filtro = soSetoresDaUnidade(s("CODSETOR"));
+    if (!filtro.isEmpty())
+        filtro = filtro.mid(5) + s(" AND ");
+    if (!PesquisaPadrao(QryPesquisa, sqlPesquisa(), s("CONSULTA CHEFIAS ATIVAS"), filtro, s("*"),
                         s("RECH_VW_RESPONSAVEIS_SEMFILTRO"), 0, this) ||
         !QryPesquisa.isOpen() || QryPesquisa.isEmpty())
         return;

@@ -67,6 +67,24 @@ void preencheCombo(QComboBox *c, const DataSet &ds, const QString &chave, const 
     c->setCurrentIndex(-1);
 }
 
+int unidadeRestrita() { return sessao().administrador() ? -1 : sessao().CodUnidade; }
+
+QString soServidoresDaUnidade(const QString &coluna)
+{
+    if (sessao().administrador())
+        return {};
+    return s(" AND ") + coluna + s(" IN (SELECT CODSERVIDOR FROM ZENT_SERVIDORES WHERE CODUNIDADE = ") +
+           QString::number(sessao().CodUnidade) + s(")");
+}
+
+QString soSetoresDaUnidade(const QString &colunaSetor)
+{
+    if (sessao().administrador())
+        return {};
+    return s(" AND ") + colunaSetor + s(" IN (SELECT CODSETOR FROM ZENT_SETORES WHERE CODUNIDADE = ") +
+           QString::number(sessao().CodUnidade) + s(")");
+}
+
 QAction *botaoBarra(QToolBar *barra, const QString &texto, const QString &dica)
 {
     QAction *a = barra->addAction(texto);

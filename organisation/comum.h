@@ -30,6 +30,14 @@ void preparaSetores(DataSet &ds, int codUnidade);
 // Fills a drop-down with a column of the list, each item carrying its key.
 void preencheCombo(QComboBox *c, const DataSet &ds, const QString &chave, const QString &texto);
 
+// For a profile other than "A": the condition (" AND ...") that keeps `coluna` (a servant's
+// code) to the servants of the current campus, or `colunaSetor` (a sector's code) to its
+// sectors; empty for profile "A". Only the session's campus code reaches the text.
+QString soServidoresDaUnidade(const QString &coluna);
+QString soSetoresDaUnidade(const QString &colunaSetor);
+// The campus a restricted user works in, -1 for profile "A".
+int unidadeRestrita();
+
 // A tool button with a caption (the toolbars of these windows show texts).
 QAction *botaoBarra(QToolBar *barra, const QString &texto, const QString &dica = {});
 

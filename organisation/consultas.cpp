@@ -47,6 +47,20 @@ void mostraTodas(QComboBox *c)
 
 bool todas(const QComboBox *c) { return c->currentIndex() < 0 || c->currentData().toInt() == -1; }
 
+// The personal columns of the view R: a restricted profile sees them only for the servants
+// of its campus (a head or a former member of one of its sectors may belong to another).
+QString dadosPessoais(const QString &colunaServidor, std::initializer_list<const char *> colunas)
+{
+    QStringList l;
+    const QString daUnidade = soServidoresDaUnidade(colunaServidor);
+    for (const char *c : colunas) {
+        const QString nome = QString::fromLatin1(c);
+        l << (daUnidade.isEmpty() ? s("R.") + nome
+                                  : s("CASE WHEN 0=0") + daUnidade + s(" THEN R.") + nome + s(" END AS ") + nome);
+    }
+    return l.join(s(", "));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -57,11 +71,14 @@ TFrmConsultaLotacoes::TFrmConsultaLotacoes(QWidget *parent)
     setObjectName(s("TFrmConsultaLotacoes"));
     setWindowTitle(s("Consulta Lotação do Servidor"));
     // Columns in the order the grid shows them.
-    QryResultado.setSql(s("select NOMESERVIDOR, MATRICULA, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP, ESTADOCIVIL, "
-                          "DTNASCIMENTO, CPF, TELEFONE, IDENTIDADE, ORGAOEMISSOR, NATURALIDADE, CODSETOR, NOMESETOR, "
-                          "DATAINICIO, DATAFINAL, SITUACAO, NRPORTARIA, DTPORTARIA, DTADMISSAO, RAMAL, SALA, CODLOTACAO, "
-                          "SITUACAO_SERVIDOR from RECH_VW_LOTACOES WHERE CODSETOR = :CODSETOR AND SITUACAO_SERVIDOR IN "
-                          "('A','T') ORDER BY NOMESETOR,NOMESERVIDOR"));
+    QryResultado.setSql(s("select R.NOMESERVIDOR, R.MATRICULA, ") +
+                        dadosPessoais(s("R.CODSERVIDOR"), {"ENDERECO", "BAIRRO", "CIDADE", "ESTADO", "CEP", "ESTADOCIVIL",
+                                                           "DTNASCIMENTO", "CPF", "TELEFONE", "IDENTIDADE",
+                                                           "ORGAOEMISSOR", "NATURALIDADE"}) +
+                        s(", R.CODSETOR, R.NOMESETOR, R.DATAINICIO, R.DATAFINAL, R.SITUACAO, R.NRPORTARIA, "
+                          "R.DTPORTARIA, R.DTADMISSAO, R.RAMAL, R.SALA, R.CODLOTACAO, R.SITUACAO_SERVIDOR "
+                          "from RECH_VW_LOTACOES R WHERE R.CODSETOR = :CODSETOR AND R.SITUACAO_SERVIDOR IN "
+                          "('A','T') ORDER BY R.NOMESETOR, R.NOMESERVIDOR"));
     auto *v = new QVBoxLayout(this);
     auto *gbSelecao = new QGroupBox(s("Seleção do Setor da Lotação"), this);
     auto *g = new QGridLayout(gbSelecao);
@@ -274,9 +291,11 @@ void TFrmConsultaChefias::BtnPesquisarClick()
     const bool porSetor = cbOrdem->currentIndex() == 1;
     // Every column of the view, in the order the grid shows them, and whether the term runs.
     QString sql = s("select R.NOMESERVIDOR, R.NUMMATRIC, CASE WHEN R.SITUACAO = 'ATIVO' THEN 'SIM' ELSE 'NÃO' END "
-                    "AS SITUACAO_CHEFIA, R.DENOMINACAO, R.SETOR, R.RAMAL, R.ENDERECO, R.BAIRRO, R.CIDADE, R.ESTADO, "
-                    "R.CEP, R.ESTADOCIVIL, R.DTNASC, R.CPF, R.FONERES, R.IDENTIDADE, R.ORGAOEMISSOR, R.CIDADENASC, "
-                    "R.SALA, R.CODRESPONSAVEL, R.CODSETOR, R.CODUSUARIO, R.NUMPORTARIA, R.DATAPORTARIA, "
+                    "AS SITUACAO_CHEFIA, R.DENOMINACAO, R.SETOR, R.RAMAL, ") +
+                  dadosPessoais(s("R.CODUSUARIO"), {"ENDERECO", "BAIRRO", "CIDADE", "ESTADO", "CEP", "ESTADOCIVIL",
+                                                    "DTNASC", "CPF", "FONERES", "IDENTIDADE", "ORGAOEMISSOR",
+                                                    "CIDADENASC"}) +
+                  s(", R.SALA, R.CODRESPONSAVEL, R.CODSETOR, R.CODUSUARIO, R.NUMPORTARIA, R.DATAPORTARIA, "
                     "R.DATAINCLUSAO, R.DATAEXCLUSAO, R.SIGLA, R.CODFUNCAO, R.NUMPORTARIASAIDA, R.DATAPORTARIASAIDA, "
                     "R.SITUACAO, R.CODUNIDADE from RECH_VW_HISTORICOCHEFIAS R where 0=0");
     QryResultado.close();
@@ -304,8 +323,9 @@ void TFrmConsultaChefias::BtnImprimirClick()
 {
     if (!QryResultado.isOpen() || QryResultado.isEmpty())
         return;
+    DataSetSource medidas(QryResultado);
     DataSetSource linhas(QryResultado);
-    visualizaRelatorio(relatorioChefias().render(linhas), windowTitle(), this);
+    visualizaRelatorio(relatorioChefias(&medidas).render(linhas), windowTitle(), this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,11 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "platform/report/measure.h"
+
+#include <algorithm>
+#include <iterator>
+
 namespace rh::organizacao {
 
 using report::Element;
@@ -28,14 +33,17 @@ struct Coluna
 {
     const char *titulo;
     const char *campo;
-    double largura;
     Qt::Alignment alinhamento;
     bool data;
+    bool elastica;      // wraps and takes what the page has to spare
+    const char *tipico; // sized for when no rows are measured
 };
+
+QStringList palavras(const QString &t) { return t.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 } // namespace
 
-report::Report relatorioChefias()
+report::Report relatorioChefias(report::RowSource *medir)
 {
     report::Report r;
     molduraA4(r, QPageLayout::Landscape);
@@ -46,37 +54,101 @@ report::Report relatorioChefias()
                          .aligned(Qt::AlignHCenter));
     y += 7;
     const Coluna colunas[] = {
-        {"Nome do Servidor", "NOMESERVIDOR", 58, Qt::AlignLeft, false},
-        {"Matrícula", "NUMMATRIC", 17, Qt::AlignLeft, false},
-        {"Função", "DENOMINACAO", 52, Qt::AlignLeft, false},
-        {"CD/FG", "CODFUNCAO", 12, Qt::AlignHCenter, false},
-        {"Nº Portaria de Entrada", "NUMPORTARIA", 22, Qt::AlignLeft, false},
-        {"Data da Portaria", "DATAPORTARIA", 18, Qt::AlignLeft, true},
-        {"Nº Portaria de Saída", "NUMPORTARIASAIDA", 22, Qt::AlignLeft, false},
-        {"Data da Portaria", "DATAPORTARIASAIDA", 18, Qt::AlignLeft, true},
-        {"Chefia ativa", "SITUACAO_CHEFIA", 15, Qt::AlignHCenter, false},
-        {"Data da Inclusão", "DATAINCLUSAO", 18, Qt::AlignLeft, true},
-        {"Data da Exclusão", "DATAEXCLUSAO", 0, Qt::AlignLeft, true},
+        {"Nome do Servidor", "NOMESERVIDOR", Qt::AlignLeft, false, true, "MARIA APARECIDA DOS SANTOS OLIVEIRA"},
+        {"Matrícula", "NUMMATRIC", Qt::AlignLeft, false, false, "9999999"},
+        {"Função", "DENOMINACAO", Qt::AlignLeft, false, true,
+         "COORDENADOR(A) - COORDENAÇÃO - PESQUISA E EXTENSÃO"},
+        {"CD/FG", "CODFUNCAO", Qt::AlignHCenter, false, false, "CD-99"},
+        {"Nº Portaria de Entrada", "NUMPORTARIA", Qt::AlignLeft, false, false, "9999/2020-GR"},
+        {"Data da Portaria", "DATAPORTARIA", Qt::AlignLeft, true, false, "00/00/0000"},
+        {"Nº Portaria de Saída", "NUMPORTARIASAIDA", Qt::AlignLeft, false, false, "9999/2020-GR"},
+        {"Data da Portaria", "DATAPORTARIASAIDA", Qt::AlignLeft, true, false, "00/00/0000"},
+        {"Chefia ativa", "SITUACAO_CHEFIA", Qt::AlignHCenter, false, false, "NÃO"},
+        {"Data da Inclusão", "DATAINCLUSAO", Qt::AlignLeft, true, false, "00/00/0000"},
+        {"Data da Exclusão", "DATAEXCLUSAO", Qt::AlignLeft, true, false, "00/00/0000"},
     };
-    r.pageHeader.add(Element::line({0, y}, {w, y}, 0.2));
+    const int n = int(std::size(colunas));
     const Font cab = Font::sans(7, true);
     const Font det = Font::sans(7);
+    const double folga = 1.4; // blank inside a column, both sides together
+
+    // The widest value of each column and its widest word, over the rows (or typical texts).
+    QList<double> maior(n, 0), palavra(n, 0);
+    auto mede = [&](int i, const QString &v) {
+        if (v.isEmpty())
+            return;
+        maior[i] = std::max(maior[i], report::textWidthMm(v, det));
+        for (const QString &p : palavras(v))
+            palavra[i] = std::max(palavra[i], report::textWidthMm(p, det));
+    };
+    if (medir) {
+        report::Row row;
+        while (medir->fetch(row))
+            for (int i = 0; i < n; ++i) {
+                const QVariant v = row.value(QString::fromLatin1(colunas[i].campo));
+                mede(i, colunas[i].data ? textoData(v) : texto(v).trimmed());
+            }
+    } else {
+        for (int i = 0; i < n; ++i)
+            mede(i, s(colunas[i].tipico));
+    }
+    // Captions wrap at their words (two lines at most) in the heading.
+    QList<double> largura(n, 0);
+    double fixas = 0, naturalElasticas = 0;
+    for (int i = 0; i < n; ++i) {
+        // The narrowest width that holds the caption in two lines.
+        const QStringList pc = palavras(s(colunas[i].titulo));
+        double cap = report::textWidthMm(pc.join(QLatin1Char(' ')), cab);
+        for (int k = 1; k < pc.size(); ++k)
+            cap = std::min(cap, std::max(report::textWidthMm(pc.mid(0, k).join(QLatin1Char(' ')), cab),
+                                         report::textWidthMm(pc.mid(k).join(QLatin1Char(' ')), cab)));
+        if (!colunas[i].elastica) {
+            largura[i] = std::max(cap, maior[i]) + folga + 0.2; // what the wrap may lose to rounding
+            fixas += largura[i];
+        } else {
+            largura[i] = std::max({cap, palavra[i], 10.0}) + folga + 0.2; // at least its widest word
+            naturalElasticas += std::max(largura[i], maior[i] + folga);
+        }
+    }
+    // The names and functions share what the short columns leave, in proportion to what
+    // they need on one line, never below their widest word.
+    const double resto = std::max(0.0, w - fixas);
+    double minimos = 0;
+    for (int i = 0; i < n; ++i)
+        if (colunas[i].elastica)
+            minimos += largura[i];
+    if (resto >= minimos) {
+        for (int i = 0; i < n; ++i)
+            if (colunas[i].elastica) {
+                const double natural = std::max(largura[i], maior[i] + folga);
+                largura[i] = std::max(largura[i], resto * natural / naturalElasticas);
+            }
+        // What rounding leaves goes to the last elastic column.
+        double soma = 0;
+        for (double l : largura)
+            soma += l;
+        for (int i = n - 1; i >= 0; --i)
+            if (colunas[i].elastica) {
+                largura[i] += w - soma;
+                break;
+            }
+    }
+
+    r.pageHeader.add(Element::line({0, y}, {w, y}, 0.2));
     r.detail.heightMm = 4.2;
     double x = 0;
-    for (const Coluna &c : colunas) {
-        const double cw = c.largura > 0 ? c.largura : w - x;
-        r.pageHeader.add(Element::label({x + 0.5, y + 0.5, cw - 1, 7}, s(c.titulo))
+    for (int i = 0; i < n; ++i) {
+        const Coluna &c = colunas[i];
+        const double cw = largura[i];
+        r.pageHeader.add(Element::label({x + folga / 2, y + 0.5, cw - folga, 7}, s(c.titulo))
                              .withFont(cab)
                              .aligned(c.alinhamento | Qt::AlignVCenter)
                              .wrapped(false));
-        Element e = Element::data({x + 0.5, 0.3, cw - 1, 3.8}, QString::fromLatin1(c.campo))
-                        .withFont(det)
-                        .aligned(c.alinhamento)
-                        .shrinkToFit(5.5);
-        if (c.data)
-            e.formatted(textoData);
-        else
-            e.formatted(texto);
+        const QRectF caixa{x + folga / 2, 0.3, cw - folga, 3.6};
+        Element e = c.elastica ? Element::memo(caixa, QString::fromLatin1(c.campo))
+                               : Element::data(caixa, QString::fromLatin1(c.campo));
+        e.withFont(det).aligned(c.alinhamento | Qt::AlignTop);
+        e.formatted(c.data ? textoData : texto);
         r.detail.add(e);
         x += cw;
     }

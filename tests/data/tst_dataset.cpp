@@ -268,8 +268,12 @@ private Q_SLOTS:
             con->executa(QStringLiteral("INSERT INTO TDADOS (NOME, REF) VALUES ('X', 99)"));
             QFAIL("accepted");
         } catch (const DbError &e) {
-            QVERIFY2(!e.texto().startsWith(QStringLiteral("ERROR")), qPrintable(e.texto()));
-            QVERIFY2(e.texto().contains(QStringLiteral("tdados")), qPrintable(e.texto()));
+            // A rule the program has no sentence for still gets a Portuguese one of its kind; the
+            // server's own text (without libpq's prefix) and the rule's name stay with the error.
+            QCOMPARE(e.texto(), QStringLiteral("O registro faz referência a um cadastro que não existe."));
+            QVERIFY2(!e.textoServidor().startsWith(QStringLiteral("ERROR")), qPrintable(e.textoServidor()));
+            QVERIFY2(e.textoServidor().contains(QStringLiteral("tdados")), qPrintable(e.textoServidor()));
+            QCOMPARE(e.restricao(), QStringLiteral("tdados_ref_fkey"));
             QCOMPARE(e.codigo(), QStringLiteral("23503"));
         }
     }

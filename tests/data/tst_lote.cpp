@@ -122,7 +122,9 @@ private Q_SLOTS:
             QFAIL("the NULL name must be refused");
         } catch (const DbError &e) {
             QVERIFY(!e.perdida());
-            QVERIFY2(e.texto().contains(s("nome")), qPrintable(e.texto()));
+            // The refusal in Portuguese, naming the column; the server's own text kept beside it.
+            QCOMPARE(e.texto(), s("O campo NOME é de preenchimento obrigatório."));
+            QVERIFY2(e.textoServidor().contains(s("nome")), qPrintable(e.textoServidor()));
         }
         if (emTransacao) {
             // The edit goes on with what it had before the batch, and can still be saved.

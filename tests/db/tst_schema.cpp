@@ -659,7 +659,7 @@ private Q_SLOTS:
                               "WHERE CODSERVIDOR = %1 AND NRPORTARIA = 'VELHO'")
             << QStringLiteral("SELECT string_agg(NRPORTARIA, ',') FROM RECH_LOTACOES "
                               "WHERE CODSERVIDOR = %1 AND SITUACAO = 'A'")
-            << false;
+            << true;
         QTest::newRow("active head per sector")
             << QStringLiteral("INSERT INTO RECH_RESPONSAVEIS (CODSETOR, CODUSUARIO, NUMPORTARIA, SITUACAO) "
                               "VALUES (%3, %1, 'VELHO', 'ATIVO')")
@@ -669,17 +669,17 @@ private Q_SLOTS:
                               "WHERE CODSETOR = %3 AND NUMPORTARIA = 'VELHO'")
             << QStringLiteral("SELECT string_agg(NUMPORTARIA, ',') FROM RECH_RESPONSAVEIS "
                               "WHERE CODSETOR = %3 AND SITUACAO = 'ATIVO'")
-            << false;
+            << true;
         QTest::newRow("active head term per servant")
             << QStringLiteral("INSERT INTO RECH_RESPONSAVEIS (CODSETOR, CODUSUARIO, NUMPORTARIA, SITUACAO) "
                               "VALUES (%3, %1, 'VELHO', 'ATIVO')")
             << QStringLiteral("INSERT INTO RECH_RESPONSAVEIS (CODSETOR, CODUSUARIO, NUMPORTARIA, SITUACAO) "
                               "VALUES (%4, %1, 'NOVO', 'ATIVO')")
-            << QStringLiteral("UPDATE RECH_RESPONSAVEIS SET SITUACAO = 'DESLIGADO' "
+            << QStringLiteral("UPDATE RECH_RESPONSAVEIS SET SITUACAO = 'DESLIGADO', DATAEXCLUSAO = '2020-01-01' "
                               "WHERE CODUSUARIO = %1 AND NUMPORTARIA = 'VELHO'")
             << QStringLiteral("SELECT string_agg(NUMPORTARIA, ',') FROM RECH_RESPONSAVEIS "
                               "WHERE CODUSUARIO = %1 AND SITUACAO = 'ATIVO'")
-            << false;
+            << true;
         QTest::newRow("reference salary in force")
             << QStringLiteral("INSERT INTO RECH_MAIORVENCIMENTO (CODMAIORVENCIMENTO, VENCIMENTO, SITUACAO) "
                               "VALUES (%5, 1000.00, 'A') /* %1 */")
@@ -716,8 +716,8 @@ private Q_SLOTS:
         QVERIFY(!transacao({preenche(novo, c)}, a));
         QCOMPARE(emVigor(), QStringLiteral("VELHO"));
 
-        // 3. The change inside one transaction is accepted: relocation and designation
-        //    insert the new row before they end the old one.
+        // 3. The change inside one transaction is accepted (assignments and head terms are
+        //    checked row by row: the old row is ended before the new one is added).
         const QStringList troca = fechaAntes ? QStringList{preenche(fecha, c), preenche(novo, c)}
                                              : QStringList{preenche(novo, c), preenche(fecha, c)};
         QVERIFY2(transacao(troca, a, &erro), qPrintable(erro));

@@ -2,6 +2,7 @@
 // one transaction, deactivation, deletion, their refusals, the exit and entry groups,
 // a conflicting appointment committed by another user, and the register's "Chefias".
 #include "ambiente.h"
+#include "data/restricoes.h"
 #include "organisation/chefiassetor.h"
 #include "servants/cadservidores.h"
 
@@ -289,7 +290,8 @@ private Q_SLOTS:
         w.BtnSalvarClick();
         QCOMPARE(amb.textos().size(), 1);
         QVERIFY2(amb.textos().first().startsWith(S("Erro no banco de Dados\r")), qPrintable(amb.textos().first()));
-        QVERIFY(amb.textos().first().contains(S("rech_responsaveis_um_ativo_por_setor")));
+        QCOMPARE(amb.textos().first(),
+                 S("Erro no banco de Dados\r") + restricoes::texto(S("rech_responsaveis_um_ativo_por_setor")));
         QCOMPARE(termos(812), S("8102:ATIVO:-"));
     }
 

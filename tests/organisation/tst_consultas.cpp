@@ -241,7 +241,7 @@ private Q_SLOTS:
 
         amb.dialogos->limpa();
         escolhe(w.cbUnidade, S("OESTE"));
-        rhtest::exec(S("UPDATE RECH_RESPONSAVEIS SET SITUACAO = 'DESLIGADO' WHERE CODRESPONSAVEL = 8103"));
+        rhtest::exec(S("UPDATE RECH_RESPONSAVEIS SET SITUACAO = 'DESLIGADO', DATAEXCLUSAO = '2024-01-31' WHERE CODRESPONSAVEL = 8103"));
         w.BtnImprimirClick();
         QCOMPARE(amb.dialogos->visualizados.size(), 0);
         QCOMPARE(amb.textos(), QStringList{S("Nenhum Registro Retornado!")});

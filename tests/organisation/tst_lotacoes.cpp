@@ -3,6 +3,7 @@
 // commit by another user, and the servant register giving a new servant its first
 // assignment.
 #include "ambiente.h"
+#include "data/restricoes.h"
 #include "organisation/cadlotacoes.h"
 #include "servants/cadservidores.h"
 
@@ -294,7 +295,8 @@ private Q_SLOTS:
         w.BtnSalvarClick();
         QCOMPARE(amb.textos().size(), 1);
         QVERIFY2(amb.textos().first().startsWith(S("Erro no banco de Dados\r")), qPrintable(amb.textos().first()));
-        QVERIFY(amb.textos().first().contains(S("rech_lotacoes_uma_atual")));
+        // The rule's sentence, never the server's text.
+        QCOMPARE(amb.textos().first(), S("Erro no banco de Dados\r") + restricoes::texto(S("rech_lotacoes_uma_atual")));
         QCOMPARE(orgtest::historico(8104), S("810:2024-01-15:-:A"));
     }
 

@@ -72,6 +72,17 @@ DbError erroDoServidor(pg_conn *c, pg_result *r, const QString &sql)
         qWarning().noquote() << "rhdesk: SQLSTATE" << codigo << texto.left(200);
     if (perdida)
         return DbError::conexaoPerdida(texto, sql);
+    // The server's access rule refused the work (the consultation profile's refusal is
+    // already in Portuguese).
+    if (codigo == QLatin1String("42501") && !texto.startsWith(QLatin1String("O perfil"))) {
+        const bool campus = texto.contains(QLatin1String("row-level security"));
+        DbError e(campus ? QStringLiteral("Sem permissão: o registro é de uma pessoa de outro campus, que o seu "
+                                          "perfil não pode gravar.")
+                         : QStringLiteral("Sem permissão no banco de dados para esta operação."),
+                  sql, codigo);
+        e.setOrigem(restricao, texto);
+        return e;
+    }
     // A rule of the schema refused the work: its sentence, not the server's text.
     const QString frase = restricoes::textoDoErro(codigo, restricao, coluna, sql);
     if (!frase.isEmpty()) {

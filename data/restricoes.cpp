@@ -142,6 +142,24 @@ const Regra regras[] = {
     {"rech_responsaveis_um_ativo_por_servidor",
      "Este servidor já é chefe ativo de outro setor (gravado agora por outro usuário?)."},
     {"rech_responsaveis_sem_sobreposicao", "O período desta chefia se sobrepõe a outra chefia do mesmo setor."},
+
+    // Activities: no negative amounts, percentages or hours.
+    {"rech_maiorvencimento_vencimento_nao_negativo", "O maior vencimento não pode ser negativo."},
+    {"rech_percentuais_percentual_nao_negativo", "O percentual não pode ser negativo."},
+    {"rech_percentuais_valorminimo_nao_negativo", "O valor mínimo não pode ser negativo."},
+    {"rech_pgto_horamaxtrabalhada_nao_negativa", "A quantidade máxima de horas não pode ser negativa."},
+    {"rech_pgto_qtdehoras_nao_negativa", "A quantidade de horas não pode ser negativa."},
+    {"rech_pgto_valor_nao_negativo", "O valor do pagamento não pode ser negativo."},
+
+    // Access and change history (written by the administrator and the server only).
+    {"rh_papeis_pkey", "Este usuário do banco de dados já está vinculado a uma matrícula."},
+    {"rh_papeis_codusuario_fkey", "A matrícula vinculada ao usuário do banco de dados não está cadastrada.",
+     "Esta pessoa não pode ser excluída: há um usuário do banco de dados vinculado a ela."},
+    {"rh_programa_pkey", "O programa já tem o seu nome de executável registrado."},
+    {"rh_programa_unico_check", "O programa já tem o seu nome de executável registrado."},
+    {"rh_tabelas_pessoais_pkey", "Esta tabela de dados pessoais já está registrada."},
+    {"rh_historico_pkey", "Este registro do histórico de alterações já existe."},
+    {"rh_historico_operacao_check", "A operação do histórico de alterações é inclusão, alteração ou exclusão."},
 };
 
 #undef CHAVE

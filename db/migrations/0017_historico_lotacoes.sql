@@ -136,8 +136,13 @@ ALTER TABLE RECH_LOTACOES
     ADD CONSTRAINT RECH_LOTACOES_SITUACAO_SAIDA
         CHECK (COALESCE(CASE SITUACAO WHEN 'A' THEN DATAFINAL IS NULL WHEN 'I' THEN DATAFINAL IS NOT NULL END, false)),
     ADD CONSTRAINT RECH_LOTACOES_UMA_ATUAL EXCLUDE USING btree (CODSERVIDOR WITH =) WHERE (DATAFINAL IS NULL),
+    -- The period never turns an exit before the start into an error of its own: building
+    -- the index also reads row versions that other sessions may still see (the ones just
+    -- corrected), and the check above refuses such rows anyway.
     ADD CONSTRAINT RECH_LOTACOES_SEM_SOBREPOSICAO
-        EXCLUDE USING gist (CODSERVIDOR WITH =, tsrange(DATAINICIO, DATAFINAL, '[)') WITH &&);
+        EXCLUDE USING gist (CODSERVIDOR WITH =,
+                            tsrange(DATAINICIO, CASE WHEN DATAFINAL < DATAINICIO THEN DATAINICIO ELSE DATAFINAL END,
+                                    '[)') WITH &&);
 
 -- Head terms.
 ALTER TABLE RECH_RESPONSAVEIS DROP CONSTRAINT RECH_RESPONSAVEIS_UM_ATIVO_POR_SETOR;
@@ -152,6 +157,8 @@ ALTER TABLE RECH_RESPONSAVEIS
         EXCLUDE USING btree (CODUSUARIO WITH =) WHERE (SITUACAO = 'ATIVO'),
     ADD CONSTRAINT RECH_RESPONSAVEIS_SEM_SOBREPOSICAO
         EXCLUDE USING gist (CODSETOR WITH =,
-                            tsrange(DATAINCLUSAO, CASE WHEN SITUACAO = 'ATIVO' THEN NULL ELSE DATAEXCLUSAO END, '[)')
+                            tsrange(DATAINCLUSAO, CASE WHEN SITUACAO = 'ATIVO' THEN NULL
+                                                       WHEN DATAEXCLUSAO < DATAINCLUSAO THEN DATAINCLUSAO
+                                                       ELSE DATAEXCLUSAO END, '[)')
                             WITH &&)
         WHERE (DATAINCLUSAO IS NOT NULL);

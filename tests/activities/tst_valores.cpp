@@ -286,7 +286,9 @@ private Q_SLOTS:
         QCOMPARE(amb.dialogos->mensagens.size(), 1);
         QVERIFY2(amb.dialogos->ultimaMensagem().startsWith(S("Não foi possível salvar!\rErro:")),
                  qPrintable(amb.dialogos->ultimaMensagem()));
-        QVERIFY(amb.dialogos->ultimaMensagem().contains(S("rech_maiorvencimento_um_em_vigor")));
+        // The rule's sentence, never the server's English.
+        QVERIFY2(amb.dialogos->ultimaMensagem().contains(S("só um pode estar em vigor")),
+                 qPrintable(amb.dialogos->ultimaMensagem()));
         QVERIFY(w.Query.editando());
         QVERIFY(w.actSalvar->isEnabled());
         QCOMPARE(w.edVencimento->text(), S("11.000,00"));

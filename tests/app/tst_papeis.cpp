@@ -182,6 +182,37 @@ private Q_SLOTS:
         QVERIFY(f.sucesso());
     }
 
+    void serverRefusalsInPortuguese_data()
+    {
+        QTest::addColumn<int>("usuario");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("mensagem");
+        // 7002 (U) and 7004 (G) serve at campus 1; 7001 at campus 2; 7003 (C) at campus 3.
+        QTest::newRow("moving one's campus's servant away")
+            << 7002 << S("UPDATE ZENT_SERVIDORES SET CODUNIDADE = 2 WHERE CODSERVIDOR = 7004")
+            << S("Sem permissão: o registro é de uma pessoa de outro campus");
+        QTest::newRow("consultation profile")
+            << 7003 << S("UPDATE ZENT_UNIDADES SET NOME = NOME WHERE CODUNIDADE = 3")
+            << S("O perfil deste usuário permite apenas consultas: nada foi gravado.");
+        QTest::newRow("a digest") << 7002 << S("SELECT SENHA FROM ZENT_USUARIOS WHERE CODUSUARIO = 7002")
+                                  << S("Sem permissão no banco de dados para esta operação.");
+    }
+    void serverRefusalsInPortuguese()
+    {
+        QFETCH(int, usuario);
+        QFETCH(QString, sql);
+        QFETCH(QString, mensagem);
+        sessao().Matricula = QString::number(apptest::matricula(usuario));
+        Conexao c;
+        abreSessao(c, ParametrosConexao::daConfiguracao());
+        try {
+            c.executa(sql);
+            QFAIL("the server accepted it");
+        } catch (const DbError &e) {
+            QVERIFY2(e.texto().startsWith(mensagem), qPrintable(e.texto()));
+        }
+    }
+
     void programWithoutLoginNeedsAFixedRole()
     {
         // DB_USER is a pattern of the registration and no login happened (rhdesk-batch).

@@ -83,9 +83,8 @@ Desfecho atualizar(const PedidoAtualizacao &p, ControleTarefa &c)
     if (piso.estado == PisoRelease::Estado::Desconhecido)
         return de(Desfecho::Tipo::Recusado, piso.motivo);
     const Assinatura assinatura = publicada.assinatura;
-    const QString recusa = recusaDaAssinatura(
-        assinatura, p.novo,
-        piso.estado == PisoRelease::Estado::Conhecido ? std::optional<quint64>(piso.release) : std::nullopt);
+    // Known from here on: without a key nothing was read, and that was refused above.
+    const QString recusa = recusaDaAssinatura(assinatura, p.novo, piso.release);
     if (!recusa.isEmpty())
         return de(Desfecho::Tipo::Recusado, recusa);
 
@@ -155,13 +154,20 @@ PisoRelease lerPiso(const QString &novo, const QString &atual, const QByteArray 
             p.release = usuario.release;
         return p;
     }
-    PisoRelease p;
-    if (usuario.estado == Estado::Valido) {
-        p.estado = PisoRelease::Estado::Conhecido;
-        p.release = usuario.release;
-    } else if (usuario.estado == Estado::Invalido) {
+    if (usuario.estado == Estado::Invalido)
         return desconhecido(usuario.motivo);
+    if (usuario.estado != Estado::Valido) {
+        // A copy put there by hand without its signature, or one a second user
+        // shares with whoever installed it: its release cannot be told, and
+        // taking the file times alone would let an older release in.
+        return desconhecido(
+            QStringLiteral("não há assinatura ao lado do módulo instalado nem release registrada para este usuário: "
+                           "copie a assinatura publicada com a release instalada para %1")
+                .arg(caminho));
     }
+    PisoRelease p;
+    p.estado = PisoRelease::Estado::Conhecido;
+    p.release = usuario.release;
     return p;
 }
 

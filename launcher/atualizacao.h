@@ -10,10 +10,11 @@
 // only a greater release is installed, whoever runs the launcher and whatever
 // its file name. The per-user record may raise the floor, never lower it.
 // Anything beside the module that cannot be read or verified leaves the floor
-// unknown, and an unknown floor refuses every update. With nothing beside the
-// module and nothing recorded (a copy put there by hand), the file times
-// decide, as they do for every module until a signed one is installed; once
-// one is, a greater signed release updates whatever the times say.
+// unknown, and an unknown floor refuses every update. So does nothing beside
+// the module with nothing recorded for the user (a copy put there by hand
+// without its signature, or shared with the user who installed it): its
+// release cannot be told. Once the floor is known, a greater signed release
+// updates whatever the file times say.
 #include "launcher/configuracao.h"
 #include "launcher/copiamodulo.h"
 
@@ -56,7 +57,7 @@ struct Desfecho
 struct PisoRelease
 {
     enum class Estado {
-        Nenhum,      // no signed module installed, nothing recorded
+        Nenhum,      // not read (no usable public key)
         Conhecido,   // release
         Desconhecido // motivo: refuse every update
     };

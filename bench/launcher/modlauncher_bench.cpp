@@ -79,9 +79,16 @@ int main(int argc, char **argv)
     saida << "módulo de " << mib << " MiB em " << dir.path() << Qt::endl;
     if (!criarModulo(novo, mib) || !QFile::copy(QStringLiteral("/bin/true"), antigo))
         return falhar(QStringLiteral("criação do módulo")), 1;
-    erro = modl::assinarModulo(dir.filePath(QStringLiteral("chaves/release.key")), novo, 1);
+    erro = modl::assinarModulo(dir.filePath(QStringLiteral("chaves/release.key")), novo, 2);
     if (!erro.isEmpty())
         return falhar(erro), 1;
+    // The old copy is release 1, put in place with its published signature
+    // (signed under the module's name, kept beside the old copy).
+    if (!QFile::copy(antigo, atual))
+        return falhar(QStringLiteral("cópia do módulo antigo")), 1;
+    erro = modl::assinarModulo(dir.filePath(QStringLiteral("chaves/release.key")), atual, 1);
+    if (!erro.isEmpty() || !QFile::rename(atual + QStringLiteral(".sig"), antigo + QStringLiteral(".sig")))
+        return falhar(erro.isEmpty() ? QStringLiteral("assinatura do módulo antigo") : erro), 1;
     {
         QFile f(antigo);
         f.open(QIODevice::ReadWrite);
@@ -95,9 +102,9 @@ int main(int argc, char **argv)
     if (!QFile::copy(conf, confInicial))
         return falhar(QStringLiteral("cópia da configuração")), 1;
 
-    // Every run starts from the old copy, with neither the signature beside it
-    // nor the user's record of the release installed.
-    const QString volta = QStringLiteral("cp -p '%1' '%2' && rm -f '%2.sig' && cp '%3' '%4'")
+    // Every run starts from the old copy with its published signature beside
+    // it, and without the user's record of the release installed.
+    const QString volta = QStringLiteral("cp -p '%1' '%2' && cp '%1.sig' '%2.sig' && cp '%3' '%4'")
                               .arg(antigo, atual, confInicial, conf);
     const QString comLauncher = QStringLiteral("%1 && exec '%2'").arg(volta, launcher);
     const QString comCp = QStringLiteral("%1 && exec cp '%2' '%3'").arg(volta, novo, copia);
@@ -115,7 +122,8 @@ int main(int argc, char **argv)
         p.start(QStringLiteral("sh"), {QStringLiteral("-c"), comLauncher});
         p.waitForFinished(-1);
         const qint64 ms = t.elapsed();
-        if (QFileInfo(atual).size() != QFileInfo(novo).size() || !QFile::exists(atual + QStringLiteral(".sig")))
+        const auto aoLado = modl::lerArquivoAssinatura(atual + QStringLiteral(".sig"), modl::FormaAssinatura::Instalada);
+        if (QFileInfo(atual).size() != QFileInfo(novo).size() || !aoLado.ok || aoLado.assinatura.release != 2)
             return falhar(QStringLiteral("o launcher não instalou o módulo")), 1;
         saida << "uma partida: " << ms << " ms até o módulo ser iniciado" << Qt::endl;
     }

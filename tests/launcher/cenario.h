@@ -96,6 +96,24 @@ public:
         };
     }
 
+    // A current module put in place by an administrator together with the
+    // signature it was published with (`release`, for its own file name, the
+    // name it has in the shared folder).
+    bool instalarAMao(const QString &atual, const QByteArray &conteudo, quint64 release = 1) const
+    {
+        return escrever(atual, conteudo) && modl::assinarModulo(chaveSecreta(), atual, release).isEmpty();
+    }
+    // Release of the signature beside `modulo`, in either form; 0: none readable.
+    static quint64 releaseDaAssinatura(const QString &modulo)
+    {
+        for (const auto forma : {modl::FormaAssinatura::Instalada, modl::FormaAssinatura::Publicada}) {
+            const auto r = modl::lerArquivoAssinatura(modl::caminhoAssinatura(modulo), forma);
+            if (r.ok)
+                return r.assinatura.release;
+        }
+        return 0;
+    }
+
     void configurar(const QString &novo, const QString &atual) const
     {
         modl::ConfigLauncher(launcher()).gravar(novo, atual);

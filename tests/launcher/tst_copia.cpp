@@ -217,7 +217,7 @@ private Q_SLOTS:
         Cenario c;
         QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
         const QByteArray antigo = Cenario::conteudoModulo("antigo");
-        QVERIFY(Cenario::escrever(c.atual(), antigo));
+        QVERIFY(c.instalarAMao(c.atual(), antigo, 1));
         Cenario::tocar(c.atual(), std::chrono::seconds(1'700'000'000));
         const QByteArray assinado = Cenario::conteudoModulo("assinado") + QByteArray(3 * 1024 * 1024, 'a');
         QVERIFY(Cenario::escrever(c.novo(), assinado));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(d->tipo, instala ? modl::Desfecho::Tipo::Instalado : modl::Desfecho::Tipo::Recusado);
         QCOMPARE(d->motivo, motivo);
         QCOMPARE(Cenario::ler(c.atual()), instala ? assinado : antigo);
-        QCOMPARE(QFileInfo::exists(modl::caminhoAssinatura(c.atual())), instala);
+        QCOMPARE(Cenario::releaseDaAssinatura(c.atual()), quint64(instala ? 2 : 1));
     }
 
 #ifdef Q_OS_LINUX

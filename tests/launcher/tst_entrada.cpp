@@ -198,8 +198,8 @@ private Q_SLOTS:
         const QString copia = QStringLiteral("modl::TfrmCopia");
         const QString config = QStringLiteral("modl::TfrmConfiguracao");
         const QString recusa = QStringLiteral("recusa");
-        QTest::newRow("primeira instalação") << "primeira" << QStringList() << true << true << copia << QString()
-                                             << QString() << 3ull;
+        QTest::newRow("primeira atualização da cópia do administrador")
+            << "primeira" << QStringList() << true << true << copia << QString() << QString() << 3ull;
         QTest::newRow("release maior") << "maior" << QStringList() << true << true << copia << QString() << QString()
                                        << 6ull;
         QTest::newRow("mesma release reassinada com data mais nova")
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QTest::newRow("caminhos com espaços e acentos") << "acentos" << QStringList() << true << true << copia
                                                         << QString() << QString() << 7ull;
         QTest::newRow("chave pública num caminho com vírgula") << "virgula" << QStringList() << true << true << copia
-                                                               << QString() << QString() << 1ull;
+                                                               << QString() << QString() << 2ull;
         QTest::newRow("sem memória para iniciar a atualização")
             << "excecao" << QStringList() << false << true << QString() << "falha"
             << "não foi possível iniciar a atualização (std::bad_alloc)" << 0ull;
@@ -278,7 +278,8 @@ private Q_SLOTS:
             c.atualAqui = c.caminho(QStringLiteral("área local/sistema à prova.mdl.exe"));
         }
         const QString nomeModulo = QFileInfo(c.novoAqui).fileName();
-        QVERIFY(Cenario::escrever(c.atualAqui, Cenario::conteudoModulo("versão antiga")));
+        // Release 1, put in place by an administrator with its published signature.
+        QVERIFY(c.instalarAMao(c.atualAqui, Cenario::conteudoModulo("versão antiga"), 1));
         Cenario::tocar(c.atualAqui, base);
         c.configurarAqui();
 
@@ -317,26 +318,26 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(modl::caminhoAssinatura(outro), sig));
             Cenario::tocar(c.novoAqui, base + 3600s);
         } else if (caso == QLatin1String("fifo-sig")) {
-            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(c.publicar(publicado, 2, 3600s));
             QVERIFY(fifo(sig));
         } else if (caso == QLatin1String("fifo-chave")) {
-            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(c.publicar(publicado, 2, 3600s));
             QVERIFY(fifo(c.chavePublica()));
         } else if (caso == QLatin1String("fifo-modulo")) {
-            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(c.publicar(publicado, 2, 3600s));
             QVERIFY(fifo(c.novoAqui));
             Cenario::tocar(c.novoAqui, base + 3600s);
         } else if (caso == QLatin1String("esparso")) {
-            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(c.publicar(publicado, 2, 3600s));
             QVERIFY(QFile::resize(c.novoAqui, qint64(2) * 1024 * 1024 * 1024 + 1)); // a hole: no disk used
             Cenario::tocar(c.novoAqui, base + 3600s);
         } else if (caso == QLatin1String("limite")) {
-            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(c.publicar(publicado, 2, 3600s));
             QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("launcher/modlauncher.ini")),
                                       "MODULE_MAX_BYTES=1000\n"));
             tamanho = QString::number(publicado.size());
         } else if (caso == QLatin1String("sig-grande")) {
-            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(c.publicar(publicado, 2, 3600s));
             // Still a valid signature when read; refused for its size alone.
             const QByteArray texto = Cenario::ler(sig) + QByteArray(5000, '\n');
             QVERIFY(Cenario::escrever(sig, texto));
@@ -354,17 +355,17 @@ private Q_SLOTS:
         } else if (caso == QLatin1String("acentos")) {
             QVERIFY(c.publicar(publicado, 7, 3600s));
         } else if (caso == QLatin1String("virgula")) {
-            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(c.publicar(publicado, 2, 3600s));
             QVERIFY(QDir(c.dir.path()).mkpath(QStringLiteral("launcher/chaves, 2024")));
             QVERIFY(QFile::rename(c.chavePublica(), c.caminho(QStringLiteral("launcher/chaves, 2024/modulos.pub"))));
             QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("launcher/modlauncher.ini")),
                                       "MODULE_PUBLIC_KEY=chaves, 2024/modulos.pub\n"));
         } else if (caso == QLatin1String("excecao") || caso == QLatin1String("thread")) {
-            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(c.publicar(publicado, 2, 3600s));
             ambiente.insert(QStringLiteral("MODL_TESTE_FALHA"),
                             caso == QLatin1String("excecao") ? QStringLiteral("bad_alloc") : QStringLiteral("thread"));
         } else if (caso == QLatin1String("config")) {
-            QVERIFY(c.publicar(publicado, 1, 3600s));
+            QVERIFY(c.publicar(publicado, 2, 3600s));
         } else {
             QFAIL("caso desconhecido");
         }
@@ -381,7 +382,7 @@ private Q_SLOTS:
         QCOMPARE(Cenario::ler(c.atualAqui), instala ? publicado : antes);
         QVERIFY(!QFileInfo(c.atualAqui).isSymLink());
         QCOMPARE(c.releaseRegistrada(nomeModulo), quint64(releaseGravada));
-        QCOMPARE(c.releaseAoLado(), quint64(releaseGravada));
+        QCOMPARE(Cenario::releaseDaAssinatura(c.atualAqui), quint64(instala || anterior ? releaseGravada : 1));
 
         // The window shown.
         const auto janelas = c.doTipo(QStringLiteral("janela"));
@@ -445,6 +446,22 @@ private Q_SLOTS:
         QTest::newRow("cópia do administrador com a assinatura publicada") << "administrador" << 3ull << false << menor;
         QTest::newRow("cópia do administrador com a assinatura publicada, release maior")
             << "administrador" << 6ull << true << QString();
+        // Without its signature and with nothing recorded its release is
+        // unknown, and the file times alone would let release 3 in over 5.
+        const QString semAssinatura
+            = desconhecida
+            + QStringLiteral(" (não há assinatura ao lado do módulo instalado nem release registrada para este usuário: "
+                             "copie a assinatura publicada com a release instalada para {sig-atual})");
+        QTest::newRow("cópia do administrador sem assinatura, nada registrado, release menor")
+            << "administrador-sem-sig" << 3ull << false << semAssinatura;
+        QTest::newRow("cópia do administrador sem assinatura, nada registrado, release maior")
+            << "administrador-sem-sig" << 6ull << false << semAssinatura;
+        QTest::newRow("cópia do administrador sem assinatura, registro válido, release menor")
+            << "administrador-registro" << 3ull << false << menor;
+        QTest::newRow("cópia do administrador sem assinatura, registro válido, release maior")
+            << "administrador-registro" << 6ull << true << QString();
+        QTest::newRow("segundo usuário de uma cópia sem assinatura ao lado, release menor")
+            << "usuario-sem-sig" << 3ull << false << semAssinatura;
         QTest::newRow("registro do usuário impossível de gravar") << "pasta-cheia" << 3ull << false << menor;
         // Compared by release: a time in the future holds nothing back.
         QTest::newRow("release instalada com data em 2100") << "futuro" << 6ull << true << QString();
@@ -459,7 +476,8 @@ private Q_SLOTS:
         Instalacao c;
         QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
         QVERIFY(c.okLauncher);
-        QVERIFY(Cenario::escrever(c.atualAqui, Cenario::conteudoModulo("versão antiga")));
+        // Release 1, put in place by an administrator with its published signature.
+        QVERIFY(c.instalarAMao(c.atualAqui, Cenario::conteudoModulo("versão antiga"), 1));
         Cenario::tocar(c.atualAqui, base);
         const QString pastaConfig = c.caminho(QStringLiteral("config"));
         if (caso == QLatin1String("pasta-cheia")) {
@@ -483,11 +501,13 @@ private Q_SLOTS:
 
         const QByteArray v5 = Cenario::conteudoModulo("release 5");
         const bool futuro = caso.startsWith(QLatin1String("futuro"));
-        if (caso == QLatin1String("administrador")) {
-            // Put in place by hand with the signature it was published with.
+        if (caso.startsWith(QLatin1String("administrador"))) {
+            // Put in place by hand, with the signature it was published with or without it.
             QVERIFY(c.publicar(v5, 5, 0s));
             QVERIFY(Cenario::escrever(c.atualAqui, v5));
-            QVERIFY(QFile::copy(modl::caminhoAssinatura(c.novoAqui), modl::caminhoAssinatura(c.atualAqui)));
+            QVERIFY(QFile::remove(modl::caminhoAssinatura(c.atualAqui)));
+            if (caso == QLatin1String("administrador"))
+                QVERIFY(QFile::copy(modl::caminhoAssinatura(c.novoAqui), modl::caminhoAssinatura(c.atualAqui)));
             Cenario::tocar(c.atualAqui, base);
         } else {
             QVERIFY(c.publicar(v5, 5, futuro ? std::chrono::seconds(4'102'444'800 - 1'700'000'000) : 3600s));
@@ -508,7 +528,11 @@ private Q_SLOTS:
             return s;
         };
         const QString sigAoLado = modl::caminhoAssinatura(c.atualAqui);
-        if (caso == QLatin1String("usuario")) {
+        motivo.replace(QLatin1String("{sig-atual}"), sigAoLado);
+        if (caso == QLatin1String("usuario") || caso == QLatin1String("usuario-sem-sig")) {
+            // Installed by the first user through an earlier launcher that kept nothing beside it.
+            if (caso == QLatin1String("usuario-sem-sig"))
+                QVERIFY(QFile::remove(sigAoLado));
             const QString outro = c.caminho(QStringLiteral("config-outro-usuario"));
             QVERIFY(QDir().mkpath(outro));
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, outro);
@@ -526,6 +550,9 @@ private Q_SLOTS:
             loja()->setValue(QStringLiteral("1.0.0.0/Instalado/Modulo"), QStringLiteral("outro.mdl.exe"));
         } else if (caso == QLatin1String("sem-registro")) {
             loja()->remove(QStringLiteral("1.0.0.0/Instalado"));
+        } else if (caso == QLatin1String("administrador-registro")) {
+            loja()->setValue(QStringLiteral("1.0.0.0/Instalado/Modulo"), QStringLiteral("sistema.mdl.exe"));
+            loja()->setValue(QStringLiteral("1.0.0.0/Instalado/Release"), QStringLiteral("5"));
         } else if (caso == QLatin1String("so-registro")) {
             QVERIFY(QFile::remove(sigAoLado));
         } else if (caso == QLatin1String("so-registro-corrompido")) {
@@ -549,6 +576,8 @@ private Q_SLOTS:
         QCOMPARE(Cenario::ler(c.atualAqui), instala ? candidata : antes);
         if (instala)
             QCOMPARE(c.releaseAoLado(), publicada);
+        else if (caso == QLatin1String("administrador-sem-sig") || caso == QLatin1String("usuario-sem-sig"))
+            QVERIFY(!QFileInfo::exists(sigAoLado));
         const auto avisos = c.doTipo(QStringLiteral("aviso"));
         QCOMPARE(avisos.size(), motivo.isEmpty() ? 0 : 1);
         if (!motivo.isEmpty())
@@ -582,7 +611,7 @@ private Q_SLOTS:
         QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
         QVERIFY(c.okLauncher);
         const QByteArray antigo = Cenario::conteudoModulo("versão antiga");
-        QVERIFY(Cenario::escrever(c.atualAqui, antigo));
+        QVERIFY(c.instalarAMao(c.atualAqui, antigo, 1));
         Cenario::tocar(c.atualAqui, base);
         QVERIFY(Cenario::escrever(c.caminho(QStringLiteral("launcher/modlauncher.ini")),
                                   "MODULE_TIMEOUT_SECONDS=" + QByteArray::number(prazo) + "\n"));
@@ -622,12 +651,11 @@ private Q_SLOTS:
         QCOMPARE(c.codigo, 0);
         QCOMPARE(c.doTipo(QStringLiteral("falha-do-roteiro")).size(), 0);
         QCOMPARE(Cenario::ler(c.atualAqui), instala ? publicado : antigo);
-        QCOMPARE(c.releaseAoLado(), quint64(instala ? 2 : 0));
+        QCOMPARE(Cenario::releaseDaAssinatura(c.atualAqui), quint64(instala ? 2 : 1));
         // A copy left behind leaves no temporary file.
         QStringList locais = QDir(c.caminho(QStringLiteral("local"))).entryList(QDir::Files | QDir::Hidden);
         locais.removeAll(QStringLiteral("sistema.mdl.exe.args"));
-        QCOMPARE(locais, instala ? (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.sig")})
-                                 : QStringList{QStringLiteral("sistema.mdl.exe")});
+        QCOMPARE(locais, (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.sig")}));
         const auto janelas = c.doTipo(QStringLiteral("janela"));
         QCOMPARE(janelas.size(), 1);
         QCOMPARE(janelas.first().texto, QStringLiteral("modl::TfrmCopia"));
@@ -656,10 +684,10 @@ private Q_SLOTS:
         c.novoAqui = c.caminho(QStringLiteral("pasta, rede/sistema.mdl.exe"));
         c.atualAqui = c.caminho(QStringLiteral("local, 2/sistema.mdl.exe"));
         const QByteArray antigo = Cenario::conteudoModulo("versão antiga");
-        QVERIFY(Cenario::escrever(c.atualAqui, antigo));
+        QVERIFY(c.instalarAMao(c.atualAqui, antigo, 1));
         Cenario::tocar(c.atualAqui, base);
         const QByteArray publicado = Cenario::conteudoModulo("publicado");
-        QVERIFY(c.publicar(publicado, 1, 3600s));
+        QVERIFY(c.publicar(publicado, 2, 3600s));
         const QString conf = c.caminho(QStringLiteral("config/Kelvo/modlauncher.conf"));
         QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
         if (caso == QLatin1String("fifo"))

@@ -121,10 +121,10 @@ private Q_SLOTS:
         QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
         const QByteArray novo = Cenario::conteudoModulo("versão nova");
         QVERIFY(Cenario::escrever(c.novo(), novo));
-        QVERIFY(Cenario::escrever(c.atual(), Cenario::conteudoModulo("versão antiga")));
+        QVERIFY(c.instalarAMao(c.atual(), Cenario::conteudoModulo("versão antiga"), 1));
         QVERIFY(QFile::setPermissions(c.atual(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                                       | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther));
-        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 1).isEmpty());
+        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 2).isEmpty());
         // The new file's time has sub-millisecond digits the copy cannot keep.
         Cenario::tocar(c.atual(), base);
         Cenario::tocar(c.novo(), base + 3600s + 123456789ns);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         const auto registro = modl::lerArquivoAssinatura(modl::caminhoAssinatura(c.atual()),
                                                          modl::FormaAssinatura::Instalada);
         QVERIFY2(registro.ok, qPrintable(registro.motivo));
-        QCOMPARE(registro.assinatura.release, quint64(1));
+        QCOMPARE(registro.assinatura.release, quint64(2));
         QCOMPARE(registro.assinatura.tamanho, qint64(novo.size()));
         QCOMPARE(registro.assinatura.resumo, Cenario::resumo(novo));
         QCOMPARE(e.iniciados, QStringList{c.atual()});
@@ -177,6 +177,11 @@ private Q_SLOTS:
         QTest::newRow("assinatura vazia") << QStringLiteral("vazia") << QStringLiteral("formato inválido");
         QTest::newRow("chave pública ausente") << QStringLiteral("sem-chave") << QStringLiteral("chave pública da instalação não encontrada");
         QTest::newRow("chave pública ilegível") << QStringLiteral("chave-lixo") << QStringLiteral("chave pública da instalação com formato inválido");
+        // Of unknown release: the file times alone would let an older one in.
+        QTest::newRow("módulo atual sem assinatura ao lado e nada registrado")
+            << QStringLiteral("atual-sem-sig")
+            << QStringLiteral("não há assinatura ao lado do módulo instalado nem release registrada para este usuário: "
+                              "copie a assinatura publicada com a release instalada para {sig-atual}");
     }
     void assinaturaRecusadaNaoCopia()
     {
@@ -187,20 +192,25 @@ private Q_SLOTS:
         const QByteArray novo = Cenario::conteudoModulo("versão nova");
         const QByteArray atual = Cenario::conteudoModulo("versão antiga");
         QVERIFY(Cenario::escrever(c.novo(), novo));
-        QVERIFY(Cenario::escrever(c.atual(), atual));
+        // Release 1, put in place by hand with its signature; release 2 is published.
+        QVERIFY(c.instalarAMao(c.atual(), atual, 1));
+        const quint64 releaseAoLado = defeito == QLatin1String("atual-sem-sig") ? 0 : 1;
+        if (releaseAoLado == 0)
+            QVERIFY(QFile::remove(modl::caminhoAssinatura(c.atual())));
+        motivo.replace(QLatin1String("{sig-atual}"), modl::caminhoAssinatura(c.atual()));
         const QString sig = modl::caminhoAssinatura(c.novo());
         if (defeito != QLatin1String("sem-sig"))
-            QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 1).isEmpty());
+            QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 2).isEmpty());
         if (defeito == QLatin1String("alterado")) {
             QVERIFY(Cenario::escrever(c.novo(), novo + "x"));
         } else if (defeito == QLatin1String("outra-chave")) {
             const QString sk = c.caminho(QStringLiteral("chaves/outra.key"));
             QVERIFY(modl::gerarChaves(sk, c.caminho(QStringLiteral("chaves/outra.pub"))).isEmpty());
-            QVERIFY(modl::assinarModulo(sk, c.novo(), 1).isEmpty());
+            QVERIFY(modl::assinarModulo(sk, c.novo(), 2).isEmpty());
         } else if (defeito == QLatin1String("outro-modulo")) {
             const QString outro = c.caminho(QStringLiteral("compartilhado/outro.mdl.exe"));
             QVERIFY(Cenario::escrever(outro, atual));
-            QVERIFY(modl::assinarModulo(c.chaveSecreta(), outro, 1).isEmpty());
+            QVERIFY(modl::assinarModulo(c.chaveSecreta(), outro, 2).isEmpty());
             QVERIFY(QFile::remove(sig));
             QVERIFY(QFile::copy(modl::caminhoAssinatura(outro), sig));
         } else if (defeito == QLatin1String("lixo")) {
@@ -232,7 +242,7 @@ private Q_SLOTS:
                  qPrintable(r.texto));
         QVERIFY2(r.texto.contains(motivo), qPrintable(r.texto));
         QCOMPARE(Cenario::ler(c.atual()), atual);
-        QVERIFY(!QFileInfo::exists(modl::caminhoAssinatura(c.atual())));
+        QCOMPARE(Cenario::releaseDaAssinatura(c.atual()), releaseAoLado);
         QCOMPARE(e.iniciados, QStringList{c.atual()});
         QCOMPARE(registroDoModulo(c.atual()).value(1), QStringLiteral("//OJGDAP"));
     }

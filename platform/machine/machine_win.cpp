@@ -136,6 +136,8 @@ bool somenteDonoPodeLer(const QString &path)
     return true;
 }
 
+} // namespace rh
+
 namespace {
 
 // The reports are laid out with the DejaVu and Liberation fonts, which a Windows desktop
@@ -153,8 +155,6 @@ void registraFontesDoPrograma()
 
 } // namespace
 
-} // namespace rh
-
-Q_COREAPP_STARTUP_FUNCTION(rh::registraFontesDoPrograma)
+Q_COREAPP_STARTUP_FUNCTION(registraFontesDoPrograma)
 
 #endif

@@ -2,6 +2,9 @@
 ;   makensis -DVERSION=2.0 -DSOURCE=<folder with the files> -DOUTFILE=<setup.exe> rhdesk.nsi
 ; /S installs silently; /D=FOLDER (last on the command line) chooses the folder.
 Unicode true
+; A 64-bit installer: the programs are 64-bit, and 64-bit Windows (or Wine) runs it without
+; its 32-bit layer.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
@@ -27,7 +30,6 @@ UninstallIcon "${SOURCE}\rhdesk.ico"
 BrandingText "rhdesk ${VERSION}"
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 !define MUI_ICON "${SOURCE}\rhdesk.ico"
 !define MUI_UNICON "${SOURCE}\rhdesk.ico"
 !insertmacro MUI_PAGE_DIRECTORY
@@ -37,10 +39,6 @@ BrandingText "rhdesk ${VERSION}"
 !insertmacro MUI_LANGUAGE "PortugueseBR"
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "O rhdesk precisa do Windows de 64 bits." /SD IDOK
-    Abort
-  ${EndIf}
   SetRegView 64
 FunctionEnd
 

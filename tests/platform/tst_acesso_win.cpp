@@ -50,6 +50,26 @@ bool aplicaAcl(const QString &path, const QString &sddl)
     return ok;
 }
 
+// The file's access list as SDDL text, read back from the system.
+QString aclLida(const QString &path)
+{
+    const std::wstring w = path.toStdWString();
+    DWORD n = 0;
+    GetFileSecurityW(w.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &n);
+    if (n == 0)
+        return {};
+    QByteArray buf(int(n), Qt::Uninitialized);
+    if (!GetFileSecurityW(w.c_str(), DACL_SECURITY_INFORMATION, buf.data(), n, &n))
+        return {};
+    wchar_t *s = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(buf.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &s, nullptr))
+        return {};
+    const QString out = QString::fromWCharArray(s);
+    LocalFree(s);
+    return out;
+}
+
 } // namespace
 
 class TstAcessoWin : public QObject
@@ -83,7 +103,16 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("SMTP_PASSWORD=s3cret\n");
         f.close();
-        QVERIFY(aplicaAcl(p, QString(acl).replace(QStringLiteral("%U"), eu)));
+        const QString pedida = QString(acl).replace(QStringLiteral("%U"), eu);
+        QVERIFY(aplicaAcl(p, pedida));
+        // A file system that does not keep what was set (Wine on a folder without extended
+        // attributes keeps only the owner's and everyone's rights) cannot show the check.
+        const QString lida = aclLida(p);
+        for (const QString &conta : {QStringLiteral(";;;BU)"), QStringLiteral(";;;AU)")})
+            if (pedida.contains(conta) && !lida.contains(conta))
+                QSKIP(qPrintable(QStringLiteral("the system kept %1 of %2").arg(lida, pedida)));
+        if (pedida.contains(QStringLiteral("NO_ACCESS_CONTROL")) && !lida.contains(QStringLiteral("NO_ACCESS_CONTROL")))
+            QSKIP(qPrintable(QStringLiteral("the system kept %1 of %2").arg(lida, pedida)));
         rh::Settings::setValues({{QStringLiteral("SECRETS_FILE"), p}}, QStringLiteral("x.ini"));
         try {
             const QString v = rh::Settings::secret(rh::chave::SMTP_PASSWORD);

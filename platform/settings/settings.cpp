@@ -1,8 +1,10 @@
 #include "platform/settings/settings.h"
+#include "platform/machine/machine.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace rh {
@@ -117,7 +119,7 @@ void Settings::loadFromArguments(const QStringList &args)
     if (path.isEmpty())
         path = qEnvironmentVariable("RHDESK_CONFIG");
     if (path.isEmpty())
-        path = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/rhdesk.ini");
+        path = pastaConfiguracaoUsuario() + QStringLiteral("/rhdesk.ini");
     load(path);
 }
 
@@ -164,11 +166,7 @@ QHash<QString, QString> Settings::readSecretsFile(const QString &path)
     QFileInfo fi(path);
     if (!fi.exists())
         throw SettingsError(QStringLiteral("O arquivo de senhas %1 não existe.").arg(path));
-    const QFileDevice::Permissions p = fi.permissions();
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (p & others)
+    if (!somenteDonoPodeLer(path))
         throw SettingsError(QStringLiteral("O arquivo de senhas %1 não foi lido: somente o seu dono pode ter "
                                            "acesso a ele (permissões 0600).")
                                 .arg(path));

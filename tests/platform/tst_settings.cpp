@@ -115,6 +115,9 @@ private Q_SLOTS:
     }
     void secretsFileRefusedUnlessOwnerOnly()
     {
+#ifdef Q_OS_WIN
+        QSKIP("permission bits; Windows reads the file's access list (TstAcessoWin)");
+#endif
         QFETCH(int, mode);
         QFETCH(bool, accepted);
         QTemporaryDir dir;

@@ -329,12 +329,65 @@ QString ArquivoRemessa::nomeArquivo(const QDate &dataServidor, int numero) const
     return geap::nomeArquivo(m_cfg.sigla, dataServidor, numero);
 }
 
-void ArquivoRemessa::verifica(int codRemessa, const QString &pasta)
+void ArquivoRemessa::verifica(int codRemessa, const QString &pasta, QStringList *semProcedimento)
 {
+    Verificacao v = verificaEm(codRemessa, pasta, false);
+    if (semProcedimento)
+        *semProcedimento = std::move(v.semProcedimento);
+}
+
+ArquivoRemessa::Verificacao ArquivoRemessa::verificaTudo(int codRemessa, const QString &pasta)
+{
+    return verificaEm(codRemessa, pasta, true);
+}
+
+namespace {
+const char *const sqlSemProcedimento =
+    "SELECT u.NUMMATRIC, COALESCE(u.NOME, '') FROM RECH_REMESSASSERVIDORES rs "
+    "LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = rs.CODUSUARIO "
+    "WHERE rs.CODREMESSA = :c AND NOT EXISTS (SELECT 1 FROM RECH_REMESSASPROCEDIMENTOS rp "
+    "WHERE rp.CODREMESSA = rs.CODREMESSA AND rp.CODUSUARIO = rs.CODUSUARIO) ORDER BY u.NOME, rs.CODUSUARIO";
+
+QStringList semProcedimentoDe(pg::Resultado q)
+{
+    QStringList r;
+    while (q.next())
+        r << q.value(0).toString() + S(" - ") + q.value(1).toString();
+    return r;
+}
+} // namespace
+
+ArquivoRemessa::Verificacao ArquivoRemessa::verificaEm(int codRemessa, const QString &pasta, bool comContador)
+{
+    // Every read of the checks goes in one flight (one wait for the server); the refusals
+    // come in their order.
+    const QVariantMap p{{S("CODREMESSA"), codRemessa}};
+    std::vector<Pedido> pedidos = {
+        {S("SELECT COALESCE(SEQ_ENVIO, 0), CODCONVENIADA, CAST(LOCALTIMESTAMP(0) AS date) FROM RECH_REMESSAS "
+           "WHERE CODREMESSA = :CODREMESSA"),
+         p},
+        {S("SELECT EXISTS (SELECT 1 ") + S(sqlDeLinhas) + S(")"), p},
+        {S("SELECT DISTINCT rp.CODPROCEDIMENTO ") + S(sqlDeLinhas) + S(" AND rp.CODPROCEDIMENTO > 99999999 ORDER BY 1"),
+         p},
+        {S("SELECT DISTINCT v.NUMMATRIC, v.NOME, v.CPF ") + S(sqlDeLinhas) +
+             S(" AND length(replace(v.CPF, '.', '')) > 11 ORDER BY 2"),
+         p},
+        {S(sqlSemProcedimento), {{S("c"), codRemessa}}},
+    };
+    std::vector<pg::Resultado> q = m_con.executaLote(pedidos);
+
+    Verificacao v;
+    pg::Resultado &remessa = q[0];
+    const bool existe = remessa.next();
+    if (comContador) {
+        if (!existe)
+            throw ErroRemessa(ErroRemessa::Tipo::Aviso, S("Informe a remessa!"));
+        v.contador = remessa.value(0).toInt();
+        v.dataServidor = remessa.value(2).toDate();
+    }
     if (pasta.trimmed().isEmpty() || !QFileInfo(pasta).isDir())
         throw ErroRemessa(ErroRemessa::Tipo::Mensagem, S("A pasta informada não existe"));
-    const QVariantMap p{{S("CODREMESSA"), codRemessa}};
-    if (!m_con.valor(S("SELECT EXISTS (SELECT 1 ") + S(sqlDeLinhas) + S(")"), p).toBool())
+    if (!(q[1].next() && q[1].value(0).toBool()))
         throw ErroRemessa(ErroRemessa::Tipo::Aviso, S("Esta remessa não possui servidores cadastrados!"));
     const QString problema = m_cfg.problema();
     if (!problema.isEmpty())
@@ -342,55 +395,40 @@ void ArquivoRemessa::verifica(int codRemessa, const QString &pasta)
 
     // A number longer than its field would make a line longer than the layout.
     QStringList longos;
-    pg::Resultado q = m_con.executa(S("SELECT CODCONVENIADA FROM RECH_REMESSAS WHERE CODREMESSA = :CODREMESSA"), p);
-    if (q.next() && !geap::cabe(q.value(0), 5))
-        longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(q.value(0).toString());
-    q = m_con.executa(S("SELECT DISTINCT rp.CODPROCEDIMENTO ") + S(sqlDeLinhas) +
-                          S(" AND rp.CODPROCEDIMENTO > 99999999 ORDER BY 1"),
-                      p);
-    while (q.next())
-        longos << S("Procedimento %1 (máximo 8 dígitos)").arg(q.value(0).toString());
-    q = m_con.executa(S("SELECT DISTINCT v.NUMMATRIC, v.NOME, v.CPF ") + S(sqlDeLinhas) +
-                          S(" AND length(replace(v.CPF, '.', '')) > 11 ORDER BY 2"),
-                      p);
-    while (q.next())
+    if (existe && !geap::cabe(remessa.value(1), 5))
+        longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(remessa.value(1).toString());
+    while (q[2].next())
+        longos << S("Procedimento %1 (máximo 8 dígitos)").arg(q[2].value(0).toString());
+    while (q[3].next())
         longos << S("CPF do servidor %1 - %2: %3 (máximo 11 dígitos)")
-                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+                      .arg(q[3].value(0).toString(), q[3].value(1).toString(), q[3].value(2).toString());
     if (!longos.isEmpty())
         throw ErroRemessa(ErroRemessa::Tipo::Aviso,
                           S("Há números maiores que o seu campo no arquivo. Corrija-os antes de gerar:\n") +
                               longos.join(u'\n'));
+    v.semProcedimento = semProcedimentoDe(q[4]);
+    return v;
 }
 
 QStringList ArquivoRemessa::servidoresSemProcedimento(int codRemessa)
 {
-    pg::Resultado q = m_con.executa(
-        S("SELECT u.NUMMATRIC, COALESCE(u.NOME, '') FROM RECH_REMESSASSERVIDORES rs "
-          "LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = rs.CODUSUARIO "
-          "WHERE rs.CODREMESSA = :c AND NOT EXISTS (SELECT 1 FROM RECH_REMESSASPROCEDIMENTOS rp "
-          "WHERE rp.CODREMESSA = rs.CODREMESSA AND rp.CODUSUARIO = rs.CODUSUARIO) ORDER BY u.NOME, rs.CODUSUARIO"),
-        {{S("c"), codRemessa}});
-    QStringList r;
-    while (q.next())
-        r << q.value(0).toString() + S(" - ") + q.value(1).toString();
-    return r;
+    return semProcedimentoDe(m_con.executa(S(sqlSemProcedimento), {{S("c"), codRemessa}}));
 }
 
 ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const QDate &dataServidor,
                                                const QString &pasta)
 {
-    // One run at a time per connection: the statement that fetches from it is prepared once.
-    const QString cursor = S("rh_remessa");
     const QString dir = QDir(pasta).absolutePath();
     auto caminho = [&](int numero) { return QDir(dir).filePath(nomeArquivo(dataServidor, numero)); };
 
     Resultado r;
     Arquivos arquivos;
     TransacaoGuard transacao = m_con.IniciaTransacao();
-    bool cursorAberto = false;
     try {
-        int numero = lido + 1;
-        // The counter moves on only from the value the name was computed from.
+        const int primeiro = lido + 1;
+        int numero = primeiro;
+        // The counter moves on only from the value the name was computed from; the row
+        // stays locked until the run ends, so the further numbers of a split are ours.
         pg::Resultado cab = m_con.executa(
             S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo WHERE CODREMESSA = :c AND COALESCE(SEQ_ENVIO, 0) = :lido "
               "RETURNING DATAREFERENCIA, CODREFERENCIA, NOMECONTATO, TELEFONECONTATO, CODCONVENIADA, UF, TIPOEXAME"),
@@ -411,83 +449,68 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
                          QByteArrayLiteral("\r\n"));
         qint64 tamanho = LARGURA;
 
+        // A full file is closed before the next one is begun; the counter of the further
+        // files is stored once the rows are read (the connection is busy with them until then).
         auto verificaTamanho = [&] {
             if (tamanho < m_limite)
                 return;
             tamanho = 0;
-            // A full file is closed before the next one is begun.
             arquivos.fechaAtual();
-            const int anterior = numero++;
-            pg::Resultado u = m_con.executa(S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo "
-                                          "WHERE CODREMESSA = :c AND SEQ_ENVIO = :anterior"),
-                                        {{S("novo"), numero}, {S("c"), codRemessa}, {S("anterior"), anterior}});
-            if (u.numRowsAffected() != 1)
-                throw ErroRemessa(ErroRemessa::Tipo::Falha, S("O contador de envios da remessa não pôde ser "
-                                                              "atualizado."));
+            ++numero;
             arquivos.abre(caminho(numero));
         };
 
-        // The rows stream through a cursor of this transaction; at most one batch of
-        // them is held here, whatever the size of the remittance.
-        // Every row is read: plan for the whole result, not for the first rows.
-        m_con.executaDireto(S("SET LOCAL cursor_tuple_fraction = 1.0"));
-        QString sql = sqlLinhas();
-        sql.replace(S(":CODREMESSA"), QString::number(codRemessa));
-        m_con.executaDireto(S("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, sql));
-        cursorAberto = true;
-        // Large batches: few waits for the server over a slow link, a bounded amount held.
-        constexpr int kLote = 10000;
-        const QString fetch = S("FETCH %1 FROM %2").arg(kLote).arg(cursor);
+        // The rows stream from the server in one request (COPY): nothing of them is held
+        // here but the line being written, whatever the size of the remittance. Columns in
+        // the order of sqlLinhas().
+        enum { Mat, Nome, Cid, Cpf, Cod, Sexo, Nasc, Civil, Pais, Uf, Adm, Proc, Cargo, Colunas };
         const QString prefixoServidor = S("1 ") + m_cfg.codInstituicao + blank + geap::texto(m_cfg.sigla, 10) +
                                         blank + m_cfg.uf + blank;
         const QString brancosProc = QString(179, u' ');
-        QVariant anterior;
-        bool primeiro = true;
-        for (;;) {
-            pg::Resultado q = m_con.executa(fetch);
-            const int iMat = q.indice(S("nummatric")), iNome = q.indice(S("nome")),
-                      iCid = q.indice(S("cidade_unidade")), iCpf = q.indice(S("cpf")),
-                      iCod = q.indice(S("codusuario")), iSexo = q.indice(S("sexo")),
-                      iNasc = q.indice(S("dtnasc")), iCivil = q.indice(S("estado_civil")),
-                      iPais = q.indice(S("pais")), iUf = q.indice(S("estadonasc")),
-                      iAdm = q.indice(S("dtadmissao")), iProc = q.indice(S("codprocedimento")),
-                      iCargo = q.indice(S("descrcargo"));
-            int lidas = 0;
-            while (q.next()) {
-                ++lidas;
-                const QVariant cod = q.value(iCod);
-                if (primeiro || cod != anterior) {
-                    primeiro = false;
-                    anterior = cod;
-                    ++r.servidores;
-                    arquivos.escreve(
-                        linha(prefixoServidor + geap::texto(q.value(iCid), 50) + blank +
-                              geap::texto(q.value(iMat), 10) + blank + geap::texto(q.value(iNome), 60) + blank +
-                              geap::numerico(q.value(iCpf), 11) + blank + geap::numerico(cod, 15) + blank +
-                              geap::texto(q.value(iSexo), 1) + blank + geap::data(q.value(iNasc)) + blank +
-                              geap::numerico(q.value(iCivil), 1) + blank + geap::numerico(q.value(iPais), 3) +
-                              blank + geap::texto(q.value(iUf), 2) + blank + geap::texto(q.value(iCargo), 3) +
-                              blank + geap::data(q.value(iAdm))) +
-                        QByteArrayLiteral("\r\n"));
-                    tamanho += LARGURA;
-                    verificaTamanho();
-                }
-                ++r.procedimentos;
-                arquivos.escreve(linha(S("3 ") + geap::numerico(cod, 15) + blank +
-                                       geap::numerico(q.value(iProc), 8) + brancosProc) +
-                                 QByteArrayLiteral("\r\n"));
+        QByteArray anterior;
+        bool primeiraLinha = true;
+        QString codigo;
+        m_con.copia(sqlLinhas(), {{S("CODREMESSA"), codRemessa}}, [&](const LinhaCopia &l) {
+            if (l.campos() != Colunas)
+                throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                                  S("A consulta da remessa devolveu %1 colunas em vez de %2.")
+                                      .arg(l.campos())
+                                      .arg(int(Colunas)));
+            const QByteArrayView cod = l.bytes(Cod);
+            if (primeiraLinha || cod != QByteArrayView(anterior)) {
+                primeiraLinha = false;
+                anterior = cod.toByteArray();
+                codigo = geap::numerico(l.valor(Cod), 15);
+                ++r.servidores;
+                arquivos.escreve(
+                    linha(prefixoServidor + geap::texto(l.valor(Cid), 50) + blank + geap::texto(l.valor(Mat), 10) +
+                          blank + geap::texto(l.valor(Nome), 60) + blank + geap::numerico(l.valor(Cpf), 11) + blank +
+                          codigo + blank + geap::texto(l.valor(Sexo), 1) + blank + geap::data(l.valor(Nasc)) +
+                          blank + geap::numerico(l.valor(Civil), 1) + blank + geap::numerico(l.valor(Pais), 3) +
+                          blank + geap::texto(l.valor(Uf), 2) + blank + geap::texto(l.valor(Cargo), 3) + blank +
+                          geap::data(l.valor(Adm))) +
+                    QByteArrayLiteral("\r\n"));
                 tamanho += LARGURA;
                 verificaTamanho();
             }
-            if (lidas < kLote)
-                break;
-        }
-        m_con.executaDireto(S("CLOSE %1").arg(cursor));
-        cursorAberto = false;
+            ++r.procedimentos;
+            arquivos.escreve(linha(S("3 ") + codigo + blank + geap::numerico(l.valor(Proc), 8) + brancosProc) +
+                             QByteArrayLiteral("\r\n"));
+            tamanho += LARGURA;
+            verificaTamanho();
+        });
 
         // Trailer, without a line end.
         arquivos.escreve(linha(S("9 ") + geap::numerico(r.servidores, 6) + blank +
                                geap::numerico(r.procedimentos, 6) + QString(190, u' ')));
+        if (numero != primeiro) {
+            pg::Resultado u = m_con.executa(S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo "
+                                              "WHERE CODREMESSA = :c AND SEQ_ENVIO = :primeiro"),
+                                            {{S("novo"), numero}, {S("c"), codRemessa}, {S("primeiro"), primeiro}});
+            if (u.numRowsAffected() != 1)
+                throw ErroRemessa(ErroRemessa::Tipo::Falha, S("O contador de envios da remessa não pôde ser "
+                                                              "atualizado."));
+        }
         // Files complete, closed and in place before the counter is committed; files of
         // the same names that were there come back should the commit fail.
         arquivos.poeNoLugar();
@@ -499,8 +522,6 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
         const QString texto = textoFalha(e);
         arquivos.descarta();
         try {
-            if (cursorAberto && m_con.emTransacao() && !transacao.iniciou())
-                m_con.executaDireto(S("CLOSE %1").arg(cursor));
             transacao.rollback();
         } catch (...) {
         }

@@ -217,8 +217,8 @@ void TFormEnvioArquivoRemessa::BtnGerarClick()
     const QDate data = QryRemessas.value(S("SYSDATE")).toDate();
     ArquivoRemessa arquivo(TDM::instancia().conexao(), ConfiguracaoGeap::daConfiguracao());
     try {
-        arquivo.verifica(codRemessa, pasta);
-        const QStringList sem = arquivo.servidoresSemProcedimento(codRemessa);
+        QStringList sem;
+        arquivo.verifica(codRemessa, pasta, &sem);
         if (!sem.isEmpty() &&
             Dialogos::instancia().pergunta(
                 S("Os servidores abaixo estão na remessa sem nenhum procedimento e não entrarão no arquivo:\n\n") +

@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -791,17 +792,26 @@ void LinhaCopia::le(const char *linha, int tamanho)
 {
     if (tamanho > 0 && linha[tamanho - 1] == '\n')
         --tamanho;
-    m_inicio.clear();
-    m_tamanho.clear();
-    m_nulo.clear();
+    m_campos.clear();
     m_dados.resize(tamanho);
     char *out = m_dados.data();
+    if (!std::memchr(linha, '\\', size_t(tamanho))) {
+        // No escape in the line (the common case): the fields are its pieces between tabs.
+        std::memcpy(out, linha, size_t(tamanho));
+        int inicio = 0;
+        for (;;) {
+            const void *tab = std::memchr(linha + inicio, '\t', size_t(tamanho - inicio));
+            const int fim = tab ? int(static_cast<const char *>(tab) - linha) : tamanho;
+            m_campos.push_back({inicio, fim - inicio, false});
+            if (!tab)
+                return;
+            inicio = fim + 1;
+        }
+    }
     int o = 0;
     int inicio = 0;
     auto fecha = [&] {
-        m_inicio.push_back(inicio);
-        m_tamanho.push_back(o - inicio);
-        m_nulo.push_back(false);
+        m_campos.push_back({inicio, o - inicio, false});
         inicio = o;
     };
     for (int i = 0; i < tamanho; ++i) {
@@ -819,9 +829,7 @@ void LinhaCopia::le(const char *linha, int tamanho)
         case 'N':
             // Only a field that is exactly \N is a null.
             if (o == inicio && (i + 1 >= tamanho || linha[i + 1] == '\t')) {
-                m_inicio.push_back(inicio);
-                m_tamanho.push_back(0);
-                m_nulo.push_back(true);
+                m_campos.push_back({inicio, 0, true});
                 if (i + 1 >= tamanho)
                     return; // the last field: nothing follows to close
                 ++i;        // its tab

@@ -24,11 +24,13 @@ class Conexao;
 class LinhaCopia
 {
 public:
-    int campos() const { return int(m_inicio.size()); }
-    bool nulo(int i) const { return m_nulo[size_t(i)]; }
+    int campos() const { return int(m_campos.size()); }
+    bool nulo(int i) const { return m_campos[size_t(i)].nulo; }
+    // Empty for a null.
     QByteArrayView bytes(int i) const
     {
-        return QByteArrayView(m_dados.constData() + m_inicio[size_t(i)], qsizetype(m_tamanho[size_t(i)]));
+        const Campo &c = m_campos[size_t(i)];
+        return QByteArrayView(m_dados.constData() + c.inicio, qsizetype(c.tamanho));
     }
     // The field as text; a null QString when the field is null.
     QString texto(int i) const { return nulo(i) ? QString() : QString::fromUtf8(bytes(i)); }
@@ -39,10 +41,14 @@ private:
     friend class Conexao;
     // Splits one line of the text form (its line end included or not).
     void le(const char *linha, int tamanho);
+    struct Campo
+    {
+        int inicio;
+        int tamanho;
+        bool nulo;
+    };
     QByteArray m_dados; // the line's fields, escapes undone, side by side
-    std::vector<int> m_inicio;
-    std::vector<int> m_tamanho;
-    std::vector<bool> m_nulo;
+    std::vector<Campo> m_campos;
 };
 
 // One statement with its named parameters, for work sent in one flight.

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace rh {
@@ -106,6 +107,8 @@ QString motivoDoSistema(int erro, const QString &doQt)
 // and brought back when the commit fails. A failed run leaves the folder as it was.
 class Arquivos
 {
+    static constexpr qsizetype kBuffer = 256 * 1024;
+
 public:
     ~Arquivos() { descarta(); }
 
@@ -125,8 +128,10 @@ public:
     // Output goes through a buffer of our own; the device sees large writes only.
     void escreve(const QByteArray &linha)
     {
+        if (m_buffer.capacity() < kBuffer + 512)
+            m_buffer.reserve(kBuffer + 512);
         m_buffer += linha;
-        if (m_buffer.size() >= 256 * 1024)
+        if (m_buffer.size() >= kBuffer)
             descarrega();
     }
 
@@ -139,7 +144,7 @@ public:
         const qint64 n = f.write(m_buffer);
         if (n != m_buffer.size() || f.error() != QFileDevice::NoError)
             throw falha(S("Erro ao gravar o arquivo %1").arg(m_arquivos.back().destino), f);
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps its memory for the next ones
     }
 
     // Writes what is left and closes the current file (a full one, or the last).
@@ -331,22 +336,23 @@ QString ArquivoRemessa::nomeArquivo(const QDate &dataServidor, int numero) const
 
 void ArquivoRemessa::verifica(int codRemessa, const QString &pasta, QStringList *semProcedimento)
 {
-    Verificacao v = verificaEm(codRemessa, pasta, false);
+    Verificacao v = verificaEm(codRemessa, pasta, false, true);
     if (semProcedimento)
         *semProcedimento = std::move(v.semProcedimento);
 }
 
 ArquivoRemessa::Verificacao ArquivoRemessa::verificaTudo(int codRemessa, const QString &pasta)
 {
-    return verificaEm(codRemessa, pasta, true);
+    return verificaEm(codRemessa, pasta, true, false);
 }
 
 namespace {
 const char *const sqlSemProcedimento =
     "SELECT u.NUMMATRIC, COALESCE(u.NOME, '') FROM RECH_REMESSASSERVIDORES rs "
     "LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = rs.CODUSUARIO "
+    // A look-up of the key per servant: cheaper than a pass over all the procedure rows.
     "WHERE rs.CODREMESSA = :c AND NOT EXISTS (SELECT 1 FROM RECH_REMESSASPROCEDIMENTOS rp "
-    "WHERE rp.CODREMESSA = rs.CODREMESSA AND rp.CODUSUARIO = rs.CODUSUARIO) ORDER BY u.NOME, rs.CODUSUARIO";
+    "WHERE rp.CODREMESSA = rs.CODREMESSA AND rp.CODUSUARIO = rs.CODUSUARIO LIMIT 1) ORDER BY u.NOME, rs.CODUSUARIO";
 
 QStringList semProcedimentoDe(pg::Resultado q)
 {
@@ -357,7 +363,8 @@ QStringList semProcedimentoDe(pg::Resultado q)
 }
 } // namespace
 
-ArquivoRemessa::Verificacao ArquivoRemessa::verificaEm(int codRemessa, const QString &pasta, bool comContador)
+ArquivoRemessa::Verificacao ArquivoRemessa::verificaEm(int codRemessa, const QString &pasta, bool comContador,
+                                                      bool numeros)
 {
     // Every read of the checks goes in one flight (one wait for the server); the refusals
     // come in their order.
@@ -367,13 +374,16 @@ ArquivoRemessa::Verificacao ArquivoRemessa::verificaEm(int codRemessa, const QSt
            "WHERE CODREMESSA = :CODREMESSA"),
          p},
         {S("SELECT EXISTS (SELECT 1 ") + S(sqlDeLinhas) + S(")"), p},
-        {S("SELECT DISTINCT rp.CODPROCEDIMENTO ") + S(sqlDeLinhas) + S(" AND rp.CODPROCEDIMENTO > 99999999 ORDER BY 1"),
-         p},
-        {S("SELECT DISTINCT v.NUMMATRIC, v.NOME, v.CPF ") + S(sqlDeLinhas) +
-             S(" AND length(replace(v.CPF, '.', '')) > 11 ORDER BY 2"),
-         p},
         {S(sqlSemProcedimento), {{S("c"), codRemessa}}},
     };
+    if (numeros) {
+        pedidos.push_back({S("SELECT DISTINCT rp.CODPROCEDIMENTO ") + S(sqlDeLinhas) +
+                               S(" AND rp.CODPROCEDIMENTO > 99999999 ORDER BY 1"),
+                           p});
+        pedidos.push_back({S("SELECT DISTINCT v.NUMMATRIC, v.NOME, v.CPF ") + S(sqlDeLinhas) +
+                               S(" AND length(replace(v.CPF, '.', '')) > 11 ORDER BY 2"),
+                           p});
+    }
     std::vector<pg::Resultado> q = m_con.executaLote(pedidos);
 
     Verificacao v;
@@ -393,20 +403,23 @@ ArquivoRemessa::Verificacao ArquivoRemessa::verificaEm(int codRemessa, const QSt
     if (!problema.isEmpty())
         throw ErroRemessa(ErroRemessa::Tipo::Aviso, problema);
 
-    // A number longer than its field would make a line longer than the layout.
-    QStringList longos;
-    if (existe && !geap::cabe(remessa.value(1), 5))
-        longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(remessa.value(1).toString());
-    while (q[2].next())
-        longos << S("Procedimento %1 (máximo 8 dígitos)").arg(q[2].value(0).toString());
-    while (q[3].next())
-        longos << S("CPF do servidor %1 - %2: %3 (máximo 11 dígitos)")
-                      .arg(q[3].value(0).toString(), q[3].value(1).toString(), q[3].value(2).toString());
-    if (!longos.isEmpty())
-        throw ErroRemessa(ErroRemessa::Tipo::Aviso,
-                          S("Há números maiores que o seu campo no arquivo. Corrija-os antes de gerar:\n") +
-                              longos.join(u'\n'));
-    v.semProcedimento = semProcedimentoDe(q[4]);
+    // A number longer than its field would make a line longer than the layout (gera()
+    // refuses them too, with the same list, when they are not asked for here).
+    if (numeros) {
+        QStringList longos;
+        if (existe && !geap::cabe(remessa.value(1), 5))
+            longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(remessa.value(1).toString());
+        while (q[3].next())
+            longos << S("Procedimento %1 (máximo 8 dígitos)").arg(q[3].value(0).toString());
+        while (q[4].next())
+            longos << S("CPF do servidor %1 - %2: %3 (máximo 11 dígitos)")
+                          .arg(q[4].value(0).toString(), q[4].value(1).toString(), q[4].value(2).toString());
+        if (!longos.isEmpty())
+            throw ErroRemessa(ErroRemessa::Tipo::Aviso,
+                              S("Há números maiores que o seu campo no arquivo. Corrija-os antes de gerar:\n") +
+                                  longos.join(u'\n'));
+    }
+    v.semProcedimento = semProcedimentoDe(q[2]);
     return v;
 }
 
@@ -440,13 +453,16 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
                                 "arquivo foi gravado; informe a remessa e gere novamente."));
         const QString blank = S(" ");
         const QString nome1 = nomeArquivo(dataServidor, numero);
+        // A number longer than its field would make a record longer than the layout.
+        const bool conveniadaLonga = !geap::cabe(cab.value(4), 5);
         arquivos.abre(caminho(numero));
-        arquivos.escreve(linha(S("0 ") + nome1.leftJustified(70, u' ') + S(" 002 ") + geap::data(cab.value(0)) +
-                               blank + geap::texto(cab.value(1), 10) + blank + geap::texto(cab.value(2), 50) + blank +
-                               geap::texto(cab.value(3), 10) + blank + geap::numerico(cab.value(4), 5) + blank +
-                               geap::texto(cab.value(5), 2) + blank + geap::texto(cab.value(6), 1) +
-                               QString(36, u' ')) +
-                         QByteArrayLiteral("\r\n"));
+        if (!conveniadaLonga)
+            arquivos.escreve(linha(S("0 ") + nome1.leftJustified(70, u' ') + S(" 002 ") + geap::data(cab.value(0)) +
+                                   blank + geap::texto(cab.value(1), 10) + blank + geap::texto(cab.value(2), 50) +
+                                   blank + geap::texto(cab.value(3), 10) + blank + geap::numerico(cab.value(4), 5) +
+                                   blank + geap::texto(cab.value(5), 2) + blank + geap::texto(cab.value(6), 1) +
+                                   QString(36, u' ')) +
+                             QByteArrayLiteral("\r\n"));
         qint64 tamanho = LARGURA;
 
         // A full file is closed before the next one is begun; the counter of the further
@@ -461,15 +477,32 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
         };
 
         // The rows stream from the server in one request (COPY): nothing of them is held
-        // here but the line being written, whatever the size of the remittance. Columns in
-        // the order of sqlLinhas().
+        // here but the record being written, whatever the size of the remittance. Columns
+        // in the order of sqlLinhas(). The records are built as bytes (only ASCII letters,
+        // digits and blanks remain after the field rules).
         enum { Mat, Nome, Cid, Cpf, Cod, Sexo, Nasc, Civil, Pais, Uf, Adm, Proc, Cargo, Colunas };
-        const QString prefixoServidor = S("1 ") + m_cfg.codInstituicao + blank + geap::texto(m_cfg.sigla, 10) +
-                                        blank + m_cfg.uf + blank;
-        const QString brancosProc = QString(179, u' ');
-        QByteArray anterior;
+        const QByteArray prefixoServidor = (S("1 ") + m_cfg.codInstituicao + blank + geap::texto(m_cfg.sigla, 10) +
+                                            blank + m_cfg.uf + blank)
+                                               .toLatin1();
+        const QByteArray brancosProc(179, ' ');
+        // Numbers longer than their fields: the run is refused with the list of them, and
+        // nothing more is written once one is found.
+        QStringList cpfsLongos;
+        std::set<qlonglong> procedimentosLongos;
+        QByteArray anterior, codigo, registro;
+        registro.reserve(LARGURA + 2);
         bool primeiraLinha = true;
-        QString codigo;
+        auto fimDeRegistro = [&] {
+            if (registro.size() != LARGURA)
+                throw ErroRemessa(ErroRemessa::Tipo::Falha, S("Registro com %1 caracteres em vez de %2: %3")
+                                                                .arg(registro.size())
+                                                                .arg(LARGURA)
+                                                                .arg(QString::fromLatin1(registro).trimmed()));
+            registro += "\r\n";
+            arquivos.escreve(registro);
+            tamanho += LARGURA;
+            verificaTamanho();
+        };
         m_con.copia(sqlLinhas(), {{S("CODREMESSA"), codRemessa}}, [&](const LinhaCopia &l) {
             if (l.campos() != Colunas)
                 throw ErroRemessa(ErroRemessa::Tipo::Falha,
@@ -477,28 +510,69 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
                                       .arg(l.campos())
                                       .arg(int(Colunas)));
             const QByteArrayView cod = l.bytes(Cod);
-            if (primeiraLinha || cod != QByteArrayView(anterior)) {
+            const bool novoServidor = primeiraLinha || cod != QByteArrayView(anterior);
+            if (novoServidor) {
                 primeiraLinha = false;
                 anterior = cod.toByteArray();
-                codigo = geap::numerico(l.valor(Cod), 15);
+                codigo.clear();
+                geap::acrescentaNumerico(codigo, cod, 15);
+                QByteArray cpf;
+                if (!geap::acrescentaNumerico(cpf, l.bytes(Cpf), 11))
+                    cpfsLongos << S("CPF do servidor %1 - %2: %3 (máximo 11 dígitos)")
+                                      .arg(l.texto(Mat), l.texto(Nome), l.texto(Cpf));
+            }
+            QByteArray proc;
+            if (!geap::acrescentaNumerico(proc, l.bytes(Proc), 8))
+                procedimentosLongos.insert(l.texto(Proc).toLongLong());
+            if (conveniadaLonga || !cpfsLongos.isEmpty() || !procedimentosLongos.empty())
+                return;
+            if (novoServidor) {
                 ++r.servidores;
-                arquivos.escreve(
-                    linha(prefixoServidor + geap::texto(l.valor(Cid), 50) + blank + geap::texto(l.valor(Mat), 10) +
-                          blank + geap::texto(l.valor(Nome), 60) + blank + geap::numerico(l.valor(Cpf), 11) + blank +
-                          codigo + blank + geap::texto(l.valor(Sexo), 1) + blank + geap::data(l.valor(Nasc)) +
-                          blank + geap::numerico(l.valor(Civil), 1) + blank + geap::numerico(l.valor(Pais), 3) +
-                          blank + geap::texto(l.valor(Uf), 2) + blank + geap::texto(l.valor(Cargo), 3) + blank +
-                          geap::data(l.valor(Adm))) +
-                    QByteArrayLiteral("\r\n"));
-                tamanho += LARGURA;
-                verificaTamanho();
+                registro = prefixoServidor;
+                geap::acrescentaTexto(registro, l.bytes(Cid), 50);
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Mat), 10);
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Nome), 60);
+                registro += ' ';
+                geap::acrescentaNumerico(registro, l.bytes(Cpf), 11);
+                registro += ' ';
+                registro += codigo;
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Sexo), 1);
+                registro += ' ';
+                geap::acrescentaData(registro, l.bytes(Nasc));
+                registro += ' ';
+                geap::acrescentaNumerico(registro, l.bytes(Civil), 1);
+                registro += ' ';
+                geap::acrescentaNumerico(registro, l.bytes(Pais), 3);
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Uf), 2);
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Cargo), 3);
+                registro += ' ';
+                geap::acrescentaData(registro, l.bytes(Adm));
+                fimDeRegistro();
             }
             ++r.procedimentos;
-            arquivos.escreve(linha(S("3 ") + codigo + blank + geap::numerico(l.valor(Proc), 8) + brancosProc) +
-                             QByteArrayLiteral("\r\n"));
-            tamanho += LARGURA;
-            verificaTamanho();
+            registro = "3 ";
+            registro += codigo;
+            registro += ' ';
+            registro += proc;
+            registro += brancosProc;
+            fimDeRegistro();
         });
+        if (conveniadaLonga || !cpfsLongos.isEmpty() || !procedimentosLongos.empty()) {
+            QStringList longos;
+            if (conveniadaLonga)
+                longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(cab.value(4).toString());
+            for (qlonglong p : procedimentosLongos)
+                longos << S("Procedimento %1 (máximo 8 dígitos)").arg(p);
+            longos << cpfsLongos;
+            throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                              S("Há números maiores que o seu campo no arquivo. Corrija-os antes de gerar:\n") +
+                                  longos.join(u'\n'));
+        }
 
         // Trailer, without a line end.
         arquivos.escreve(linha(S("9 ") + geap::numerico(r.servidores, 6) + blank +

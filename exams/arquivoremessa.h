@@ -87,7 +87,9 @@ public:
         QStringList semProcedimento;
     };
     // contador(), dataServidor(), verifica() and servidoresSemProcedimento() with one wait
-    // for the server: "Informe a remessa!" first, then the refusals of verifica().
+    // for the server: "Informe a remessa!" first, then the refusals of verifica() but the
+    // numbers too long for their fields, which gera() finds in its own pass over the rows
+    // (a failed run, with the same list; nothing is left written).
     Verificacao verificaTudo(int codRemessa, const QString &pasta);
 
     struct Resultado
@@ -103,7 +105,7 @@ public:
     Resultado gera(int codRemessa, int lido, const QDate &dataServidor, const QString &pasta);
 
 private:
-    Verificacao verificaEm(int codRemessa, const QString &pasta, bool comContador);
+    Verificacao verificaEm(int codRemessa, const QString &pasta, bool comContador, bool numeros);
 
     Conexao &m_con;
     ConfiguracaoGeap m_cfg;

@@ -166,7 +166,7 @@ int arquivo(rh::Conexao &con, int remessa)
     const double n = mediana(nosso), r = mediana(ref);
     std::printf("remittance file: %d servants, %d procedures, %lld bytes (median of 3):\n", servidores, procedimentos,
                 qlonglong(bytes));
-    std::printf("  writer (cursor, counter, CR LF)  %9.1f ms\n", n);
+    std::printf("  writer (COPY, counter, CR LF)    %9.1f ms\n", n);
     std::printf("  psql \\copy of the same join      %9.1f ms  (%lld bytes)\n", r, qlonglong(bytesRef));
     std::printf("  ratio                            %9.2f   (goal <= 1.5)\n", r > 0 ? n / r : 0.0);
     std::printf("  peak memory                      %9ld kB (before writing: %ld kB)\n", rh::bench::picoKb(), antes);

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <memory>
+
 namespace rhbatch {
 
 namespace {
@@ -60,33 +62,47 @@ int ponto(const QStringList &args)
     QTextStream err(stderr);
     QTextStream out(stdout);
     try {
-        const QSqlDatabase db = rh::abreConexao(rh::ParametrosConexao::daConfiguracao(), QStringLiteral("rhdesk_batch"));
-        rh::Conexao con(db);
-        if (con.valor(QStringLiteral("SELECT 1 FROM ZENT_UNIDADES WHERE CODUNIDADE = :c"),
-                      {{QStringLiteral("c"), codUnidade}})
-                .isNull()) {
-            err << QStringLiteral("Campus %1 não encontrado.").arg(codUnidade) << '\n';
-            return 1;
-        }
-        const QVariantMap params{{QStringLiteral("CODUNIDADE"), codUnidade}};
         const QString problema = problemaDoDestino(caminho);
         if (!problema.isEmpty()) {
             err << problema << '\n';
             return 1;
         }
-        // One run of the statement: the writer itself refuses numbers that do not fit
-        // before anything is put in place.
-        // Large batches: few waits for the server over a campus link.
-        rh::report::SqlCursorSource linhas(db, rh::ArquivoPonto::sql(), params, {}, 20000);
-        const rh::ArquivoPonto::Resultado r = rh::ArquivoPonto::gera(linhas, caminho);
+        // A session of libpq's own: none of the set-up statements of Qt's driver.
+        rh::Conexao con;
+        rh::abreSessao(con, rh::ParametrosConexao::daConfiguracao());
+        const QVariantMap params{{QStringLiteral("CODUNIDADE"), codUnidade}};
+        // One run of the statement, its rows streamed as the server writes them (COPY);
+        // the writer itself refuses numbers that do not fit before anything is put in place.
+        rh::ArquivoPonto::Escrita escrita(caminho);
+        const auto indice = std::make_shared<rh::report::FieldIndex>(rh::ArquivoPonto::colunas());
+        const int colunas = int(indice->names().size());
+        const qint64 lidas = con.copia(rh::ArquivoPonto::sql(), params, [&](const rh::LinhaCopia &l) {
+            if (l.campos() != colunas)
+                throw rh::ErroPonto(rh::ErroPonto::Tipo::Falha,
+                                    QStringLiteral("A consulta devolveu %1 colunas em vez de %2.")
+                                        .arg(l.campos())
+                                        .arg(colunas));
+            QVariantList valores;
+            valores.reserve(colunas);
+            for (int i = 0; i < colunas; ++i)
+                valores << l.valor(i);
+            escrita.linha(rh::report::Row(indice, std::move(valores)));
+        });
+        // No row: a campus without active servants (a file with the header only), or none at all.
+        if (lidas == 0 && con.valor(QStringLiteral("SELECT 1 FROM ZENT_UNIDADES WHERE CODUNIDADE = :c"),
+                                    {{QStringLiteral("c"), codUnidade}})
+                              .isNull()) {
+            escrita.descarta();
+            err << QStringLiteral("Campus %1 não encontrado.").arg(codUnidade) << '\n';
+            return 1;
+        }
+        const rh::ArquivoPonto::Resultado r = escrita.conclui();
         out << r.caminho << '\n' << r.servidores << '\n';
         if (r.semMatricula > 0)
             err << "Aviso: " << r.semMatricula << " servidor(es) sem matrícula não incluído(s) no arquivo.\n";
         return 0;
     } catch (const rh::ErroPonto &e) {
         err << e.texto() << '\n';
-    } catch (const rh::report::DataError &e) {
-        err << e.message() << '\n';
     } catch (const rh::DbError &e) {
         err << e.texto() << '\n';
     } catch (const std::exception &e) {

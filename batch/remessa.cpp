@@ -44,17 +44,16 @@ int remessa(const QStringList &argumentos)
     QTextStream err(stderr);
     QTextStream out(stdout);
     try {
-        rh::Conexao con(rh::abreConexao(rh::ParametrosConexao::daConfiguracao(), QStringLiteral("rhdesk_batch")));
+        // A session of libpq's own: none of the set-up statements of Qt's driver.
+        rh::Conexao con;
+        rh::abreSessao(con, rh::ParametrosConexao::daConfiguracao());
         rh::ArquivoRemessa arquivo(con, rh::ConfiguracaoGeap::daConfiguracao());
         arquivo.setLimiteBytes(limite);
-        const int lido = arquivo.contador(codRemessa);
-        const QDate data = arquivo.dataServidor();
-        arquivo.verifica(codRemessa, pasta);
-        const QStringList sem = arquivo.servidoresSemProcedimento(codRemessa);
-        if (!sem.isEmpty())
+        const rh::ArquivoRemessa::Verificacao v = arquivo.verificaTudo(codRemessa, pasta);
+        if (!v.semProcedimento.isEmpty())
             err << "Aviso: servidores da remessa sem procedimento (não entram no arquivo):\n  "
-                << sem.join(QStringLiteral("\n  ")) << '\n';
-        const rh::ArquivoRemessa::Resultado r = arquivo.gera(codRemessa, lido, data, pasta);
+                << v.semProcedimento.join(QStringLiteral("\n  ")) << '\n';
+        const rh::ArquivoRemessa::Resultado r = arquivo.gera(codRemessa, v.contador, v.dataServidor, pasta);
         for (const QString &a : r.arquivos)
             out << a << '\n';
         return 0;

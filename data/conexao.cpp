@@ -8,6 +8,9 @@
 #include <QThread>
 #include <libpq-fe.h>
 #include <atomic>
+#include <cctype>
+#include <cstring>
+#include <exception>
 #include <vector>
 
 namespace rh {
@@ -802,5 +805,274 @@ pg::Resultado Conexao::abre(const QString &sql, const QVariantMap &params, const
 QSet<QString> Conexao::colunasDaTabela(const QString &nome) { return tabela(nome).colunas; }
 
 unsigned Conexao::oidDaTabela(const QString &nome) { return tabela(nome).oid; }
+
+// ---------------------------------------------------------------------------------------------
+// COPY ... TO STDOUT
+
+void LinhaCopia::le(const char *linha, int tamanho)
+{
+    if (tamanho > 0 && linha[tamanho - 1] == '\n')
+        --tamanho;
+    m_campos.clear();
+    m_dados.resize(tamanho);
+    char *out = m_dados.data();
+    if (!std::memchr(linha, '\\', size_t(tamanho))) {
+        // No escape in the line (the common case): the fields are its pieces between tabs.
+        std::memcpy(out, linha, size_t(tamanho));
+        int inicio = 0;
+        for (;;) {
+            const void *tab = std::memchr(linha + inicio, '\t', size_t(tamanho - inicio));
+            const int fim = tab ? int(static_cast<const char *>(tab) - linha) : tamanho;
+            m_campos.push_back({inicio, fim - inicio, false});
+            if (!tab)
+                return;
+            inicio = fim + 1;
+        }
+    }
+    int o = 0;
+    int inicio = 0;
+    auto fecha = [&] {
+        m_campos.push_back({inicio, o - inicio, false});
+        inicio = o;
+    };
+    for (int i = 0; i < tamanho; ++i) {
+        const char c = linha[i];
+        if (c == '\t') {
+            fecha();
+            continue;
+        }
+        if (c != '\\' || i + 1 >= tamanho) {
+            out[o++] = c;
+            continue;
+        }
+        const char d = linha[++i];
+        switch (d) {
+        case 'N':
+            // Only a field that is exactly \N is a null.
+            if (o == inicio && (i + 1 >= tamanho || linha[i + 1] == '\t')) {
+                m_campos.push_back({inicio, 0, true});
+                if (i + 1 >= tamanho)
+                    return; // the last field: nothing follows to close
+                ++i;        // its tab
+                continue;
+            }
+            out[o++] = 'N';
+            break;
+        case 'b': out[o++] = '\b'; break;
+        case 'f': out[o++] = '\f'; break;
+        case 'n': out[o++] = '\n'; break;
+        case 'r': out[o++] = '\r'; break;
+        case 't': out[o++] = '\t'; break;
+        case 'v': out[o++] = '\v'; break;
+        case 'x':
+        case 'X': {
+            int v = 0, k = 0;
+            while (k < 2 && i + 1 < tamanho && std::isxdigit(static_cast<unsigned char>(linha[i + 1]))) {
+                const char h = linha[++i];
+                v = v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+                ++k;
+            }
+            if (k == 0)
+                out[o++] = d;
+            else
+                out[o++] = char(v);
+            break;
+        }
+        default:
+            if (d >= '0' && d <= '7') {
+                int v = d - '0', k = 1;
+                while (k < 3 && i + 1 < tamanho && linha[i + 1] >= '0' && linha[i + 1] <= '7') {
+                    v = v * 8 + (linha[++i] - '0');
+                    ++k;
+                }
+                out[o++] = char(v);
+            } else {
+                out[o++] = d; // \\ and any other character stand for themselves
+            }
+        }
+    }
+    fecha();
+}
+
+QString Conexao::comLiterais(const QString &select, const QVariantMap &params)
+{
+    pg_conn *c = conn();
+    QStringList nomes;
+    const QString posicionalSql = pg::posicional(select, &nomes);
+    std::vector<QString> literais(size_t(nomes.size()));
+    for (qsizetype k = 0; k < nomes.size(); ++k) {
+        bool nulo = false;
+        const QByteArray t = pg::paraTexto(parametro(params, nomes.at(k)), &nulo);
+        if (nulo) {
+            literais[size_t(k)] = QStringLiteral("NULL");
+            continue;
+        }
+        char *e = PQescapeLiteral(c, t.constData(), size_t(t.size()));
+        if (!e)
+            throw erroDoServidor(c, nullptr, select);
+        literais[size_t(k)] = QString::fromUtf8(e);
+        PQfreemem(e);
+    }
+    // The $n that posicional() wrote, outside quoted text and comments (the same reading
+    // it made), become the literals.
+    QString out;
+    const QString &s = posicionalSql;
+    const qsizetype n = s.size();
+    out.reserve(n + 16);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = s.at(i);
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (s.at(j) == ch) {
+                    if (j + 1 < n && s.at(j + 1) == ch) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += s.mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (ch == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
+            qsizetype j = s.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n - 1;
+            out += s.mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (ch == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+            qsizetype j = s.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n - 1 : j + 1;
+            out += s.mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (ch == QLatin1Char('$') && i + 1 < n && s.at(i + 1).isDigit()) {
+            qsizetype j = i + 1;
+            int numero = 0;
+            while (j < n && s.at(j).isDigit())
+                numero = numero * 10 + s.at(j++).digitValue();
+            if (numero >= 1 && numero <= int(literais.size())) {
+                // Spaced, so a literal never runs into the text beside it.
+                out += QLatin1Char(' ') + literais[size_t(numero - 1)] + QLatin1Char(' ');
+                i = j - 1;
+                continue;
+            }
+        }
+        out += ch;
+    }
+    return out;
+}
+
+qint64 Conexao::copia(const QString &select, const QVariantMap &params,
+                      const std::function<void(const LinhaCopia &)> &linha)
+{
+    pg_conn *c = conn();
+    QString consulta = comLiterais(select, params).trimmed();
+    while (consulta.endsWith(QLatin1Char(';')))
+        consulta.chop(1);
+    const bool savepoint = m_emTransacao;
+    QByteArray texto;
+    int comandos = 0;
+    for (const QByteArray &p : std::as_const(m_pendentes)) {
+        texto += p + ';';
+        ++comandos;
+    }
+    if (savepoint) {
+        texto += "SAVEPOINT rh_cp;";
+        ++comandos;
+    }
+    texto += "COPY (" + consulta.toUtf8() + ") TO STDOUT";
+    ++comandos;
+    if (savepoint) {
+        texto += ";RELEASE SAVEPOINT rh_cp";
+        ++comandos;
+    }
+    m_contador += comandos;
+    ++m_idas;
+    m_pendentes.clear();
+
+    if (PQsendQuery(c, texto.constData()) != 1) {
+        const DbError e = erroDoServidor(c, nullptr, select);
+        if (PQstatus(c) == CONNECTION_BAD)
+            fechaSessao();
+        throw e;
+    }
+
+    // The results of the request, in order: what was held back, the savepoint, the copy
+    // with its rows, the release. The first refusal is the one reported; the server skips
+    // the rest of the request after it.
+    std::optional<DbError> erro;
+    std::exception_ptr doLeitor;
+    bool savepointFeito = false;
+    bool cancelado = false;
+    qint64 linhas = 0;
+    LinhaCopia atual;
+    while (PGresult *r = PQgetResult(c)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COPY_OUT) {
+            PQclear(r);
+            for (;;) {
+                char *buf = nullptr;
+                const int n = PQgetCopyData(c, &buf, 0);
+                if (n < 0)
+                    break; // -1: the copy is over (its result follows); -2: failure, reported below
+                if (!doLeitor) {
+                    try {
+                        atual.le(buf, n);
+                        ++linhas;
+                        linha(atual);
+                    } catch (...) {
+                        doLeitor = std::current_exception();
+                    }
+                    if (doLeitor && !cancelado) {
+                        // The server stops sending; what is already on its way is read and dropped.
+                        cancelado = true;
+                        if (PGcancel *k = PQgetCancel(c)) {
+                            char motivo[256];
+                            PQcancel(k, motivo, int(sizeof motivo));
+                            PQfreeCancel(k);
+                        }
+                    }
+                }
+                PQfreemem(buf);
+            }
+            continue;
+        }
+        if (st == PGRES_FATAL_ERROR) {
+            if (!erro)
+                erro = erroDoServidor(c, r, select);
+        } else if (st == PGRES_COMMAND_OK && savepoint && !savepointFeito &&
+                   QByteArray(PQcmdStatus(r)) == "SAVEPOINT") {
+            savepointFeito = true;
+        }
+        PQclear(r);
+        if (PQstatus(c) == CONNECTION_BAD)
+            break;
+    }
+    if (PQstatus(c) == CONNECTION_BAD) {
+        const QString detalhe = semPrefixo(QString::fromUtf8(PQerrorMessage(c)));
+        fechaSessao();
+        if (doLeitor)
+            std::rethrow_exception(doLeitor);
+        throw DbError::conexaoPerdida(detalhe, select);
+    }
+    if (erro || doLeitor) {
+        // The copy's savepoint takes back the failure; the transaction goes on.
+        if (savepointFeito && PQtransactionStatus(c) == PQTRANS_INERROR) {
+            ++m_idas;
+            PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT rh_cp; RELEASE SAVEPOINT rh_cp"));
+        }
+        if (doLeitor)
+            std::rethrow_exception(doLeitor);
+        throw *erro;
+    }
+    return linhas;
+}
 
 } // namespace rh

@@ -18,6 +18,39 @@ namespace rh {
 
 class Conexao;
 
+// One row of a COPY ... TO STDOUT, as the server wrote it in its text form: the
+// fields' bytes (UTF-8, the form's escapes undone) or null. Valid only during the
+// call that receives it.
+class LinhaCopia
+{
+public:
+    int campos() const { return int(m_campos.size()); }
+    bool nulo(int i) const { return m_campos[size_t(i)].nulo; }
+    // Empty for a null.
+    QByteArrayView bytes(int i) const
+    {
+        const Campo &c = m_campos[size_t(i)];
+        return QByteArrayView(m_dados.constData() + c.inicio, qsizetype(c.tamanho));
+    }
+    // The field as text; a null QString when the field is null.
+    QString texto(int i) const { return nulo(i) ? QString() : QString::fromUtf8(bytes(i)); }
+    // The field as a text QVariant; a null QVariant when the field is null.
+    QVariant valor(int i) const { return nulo(i) ? QVariant() : QVariant(QString::fromUtf8(bytes(i))); }
+
+private:
+    friend class Conexao;
+    // Splits one line of the text form (its line end included or not).
+    void le(const char *linha, int tamanho);
+    struct Campo
+    {
+        int inicio;
+        int tamanho;
+        bool nulo;
+    };
+    QByteArray m_dados; // the line's fields, escapes undone, side by side
+    std::vector<Campo> m_campos;
+};
+
 // One statement with its named parameters, for work sent in one flight.
 struct Pedido
 {
@@ -143,6 +176,20 @@ public:
 
     // Object id of a table (0 when it does not exist), cached with its columns.
     unsigned oidDaTabela(const QString &tabela);
+
+    // Streams the rows of a query with `COPY (select) TO STDOUT`: one request, the rows
+    // coming as fast as the server writes them, each handed to `linha` as it arrives
+    // (nothing is held here). COPY takes no parameters: the :named values are written
+    // into the statement as quoted literals, escaped by the library. What this object
+    // holds back (a BEGIN, savepoints) goes in the same request; inside a transaction the
+    // copy runs under a savepoint, so a refusal leaves the transaction usable. When
+    // `linha` throws, the copy is cancelled on the server and the exception goes on.
+    // Returns the number of rows. Throws DbError.
+    qint64 copia(const QString &select, const QVariantMap &params,
+                 const std::function<void(const LinhaCopia &)> &linha);
+    // The statement copia() sends for `select` with its values written in (diagnostics,
+    // benchmarks).
+    QString comLiterais(const QString &select, const QVariantMap &params);
 
 private:
     struct Preparado

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace rh {
@@ -106,6 +107,8 @@ QString motivoDoSistema(int erro, const QString &doQt)
 // and brought back when the commit fails. A failed run leaves the folder as it was.
 class Arquivos
 {
+    static constexpr qsizetype kBuffer = 256 * 1024;
+
 public:
     ~Arquivos() { descarta(); }
 
@@ -125,8 +128,10 @@ public:
     // Output goes through a buffer of our own; the device sees large writes only.
     void escreve(const QByteArray &linha)
     {
+        if (m_buffer.capacity() < kBuffer + 512)
+            m_buffer.reserve(kBuffer + 512);
         m_buffer += linha;
-        if (m_buffer.size() >= 256 * 1024)
+        if (m_buffer.size() >= kBuffer)
             descarrega();
     }
 
@@ -139,7 +144,7 @@ public:
         const qint64 n = f.write(m_buffer);
         if (n != m_buffer.size() || f.error() != QFileDevice::NoError)
             throw falha(S("Erro ao gravar o arquivo %1").arg(m_arquivos.back().destino), f);
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps its memory for the next ones
     }
 
     // Writes what is left and closes the current file (a full one, or the last).
@@ -329,68 +334,114 @@ QString ArquivoRemessa::nomeArquivo(const QDate &dataServidor, int numero) const
     return geap::nomeArquivo(m_cfg.sigla, dataServidor, numero);
 }
 
-void ArquivoRemessa::verifica(int codRemessa, const QString &pasta)
+void ArquivoRemessa::verifica(int codRemessa, const QString &pasta, QStringList *semProcedimento)
 {
-    if (pasta.trimmed().isEmpty() || !QFileInfo(pasta).isDir())
-        throw ErroRemessa(ErroRemessa::Tipo::Mensagem, S("A pasta informada não existe"));
-    const QVariantMap p{{S("CODREMESSA"), codRemessa}};
-    if (!m_con.valor(S("SELECT EXISTS (SELECT 1 ") + S(sqlDeLinhas) + S(")"), p).toBool())
-        throw ErroRemessa(ErroRemessa::Tipo::Aviso, S("Esta remessa não possui servidores cadastrados!"));
-    const QString problema = m_cfg.problema();
-    if (!problema.isEmpty())
-        throw ErroRemessa(ErroRemessa::Tipo::Aviso, problema);
-
-    // A number longer than its field would make a line longer than the layout.
-    QStringList longos;
-    pg::Resultado q = m_con.executa(S("SELECT CODCONVENIADA FROM RECH_REMESSAS WHERE CODREMESSA = :CODREMESSA"), p);
-    if (q.next() && !geap::cabe(q.value(0), 5))
-        longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(q.value(0).toString());
-    q = m_con.executa(S("SELECT DISTINCT rp.CODPROCEDIMENTO ") + S(sqlDeLinhas) +
-                          S(" AND rp.CODPROCEDIMENTO > 99999999 ORDER BY 1"),
-                      p);
-    while (q.next())
-        longos << S("Procedimento %1 (máximo 8 dígitos)").arg(q.value(0).toString());
-    q = m_con.executa(S("SELECT DISTINCT v.NUMMATRIC, v.NOME, v.CPF ") + S(sqlDeLinhas) +
-                          S(" AND length(replace(v.CPF, '.', '')) > 11 ORDER BY 2"),
-                      p);
-    while (q.next())
-        longos << S("CPF do servidor %1 - %2: %3 (máximo 11 dígitos)")
-                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
-    if (!longos.isEmpty())
-        throw ErroRemessa(ErroRemessa::Tipo::Aviso,
-                          S("Há números maiores que o seu campo no arquivo. Corrija-os antes de gerar:\n") +
-                              longos.join(u'\n'));
+    Verificacao v = verificaEm(codRemessa, pasta, false, true);
+    if (semProcedimento)
+        *semProcedimento = std::move(v.semProcedimento);
 }
 
-QStringList ArquivoRemessa::servidoresSemProcedimento(int codRemessa)
+ArquivoRemessa::Verificacao ArquivoRemessa::verificaTudo(int codRemessa, const QString &pasta)
 {
-    pg::Resultado q = m_con.executa(
-        S("SELECT u.NUMMATRIC, COALESCE(u.NOME, '') FROM RECH_REMESSASSERVIDORES rs "
-          "LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = rs.CODUSUARIO "
-          "WHERE rs.CODREMESSA = :c AND NOT EXISTS (SELECT 1 FROM RECH_REMESSASPROCEDIMENTOS rp "
-          "WHERE rp.CODREMESSA = rs.CODREMESSA AND rp.CODUSUARIO = rs.CODUSUARIO) ORDER BY u.NOME, rs.CODUSUARIO"),
-        {{S("c"), codRemessa}});
+    return verificaEm(codRemessa, pasta, true, false);
+}
+
+namespace {
+const char *const sqlSemProcedimento =
+    "SELECT u.NUMMATRIC, COALESCE(u.NOME, '') FROM RECH_REMESSASSERVIDORES rs "
+    "LEFT JOIN ZENT_USUARIOS u ON u.CODUSUARIO = rs.CODUSUARIO "
+    // A look-up of the key per servant: cheaper than a pass over all the procedure rows.
+    "WHERE rs.CODREMESSA = :c AND NOT EXISTS (SELECT 1 FROM RECH_REMESSASPROCEDIMENTOS rp "
+    "WHERE rp.CODREMESSA = rs.CODREMESSA AND rp.CODUSUARIO = rs.CODUSUARIO LIMIT 1) ORDER BY u.NOME, rs.CODUSUARIO";
+
+QStringList semProcedimentoDe(pg::Resultado q)
+{
     QStringList r;
     while (q.next())
         r << q.value(0).toString() + S(" - ") + q.value(1).toString();
     return r;
 }
+} // namespace
+
+ArquivoRemessa::Verificacao ArquivoRemessa::verificaEm(int codRemessa, const QString &pasta, bool comContador,
+                                                      bool numeros)
+{
+    // Every read of the checks goes in one flight (one wait for the server); the refusals
+    // come in their order.
+    const QVariantMap p{{S("CODREMESSA"), codRemessa}};
+    std::vector<Pedido> pedidos = {
+        {S("SELECT COALESCE(SEQ_ENVIO, 0), CODCONVENIADA, CAST(LOCALTIMESTAMP(0) AS date) FROM RECH_REMESSAS "
+           "WHERE CODREMESSA = :CODREMESSA"),
+         p},
+        {S("SELECT EXISTS (SELECT 1 ") + S(sqlDeLinhas) + S(")"), p},
+        {S(sqlSemProcedimento), {{S("c"), codRemessa}}},
+    };
+    if (numeros) {
+        pedidos.push_back({S("SELECT DISTINCT rp.CODPROCEDIMENTO ") + S(sqlDeLinhas) +
+                               S(" AND rp.CODPROCEDIMENTO > 99999999 ORDER BY 1"),
+                           p});
+        pedidos.push_back({S("SELECT DISTINCT v.NUMMATRIC, v.NOME, v.CPF ") + S(sqlDeLinhas) +
+                               S(" AND length(replace(v.CPF, '.', '')) > 11 ORDER BY 2"),
+                           p});
+    }
+    std::vector<pg::Resultado> q = m_con.executaLote(pedidos);
+
+    Verificacao v;
+    pg::Resultado &remessa = q[0];
+    const bool existe = remessa.next();
+    if (comContador) {
+        if (!existe)
+            throw ErroRemessa(ErroRemessa::Tipo::Aviso, S("Informe a remessa!"));
+        v.contador = remessa.value(0).toInt();
+        v.dataServidor = remessa.value(2).toDate();
+    }
+    if (pasta.trimmed().isEmpty() || !QFileInfo(pasta).isDir())
+        throw ErroRemessa(ErroRemessa::Tipo::Mensagem, S("A pasta informada não existe"));
+    if (!(q[1].next() && q[1].value(0).toBool()))
+        throw ErroRemessa(ErroRemessa::Tipo::Aviso, S("Esta remessa não possui servidores cadastrados!"));
+    const QString problema = m_cfg.problema();
+    if (!problema.isEmpty())
+        throw ErroRemessa(ErroRemessa::Tipo::Aviso, problema);
+
+    // A number longer than its field would make a line longer than the layout (gera()
+    // refuses them too, with the same list, when they are not asked for here).
+    if (numeros) {
+        QStringList longos;
+        if (existe && !geap::cabe(remessa.value(1), 5))
+            longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(remessa.value(1).toString());
+        while (q[3].next())
+            longos << S("Procedimento %1 (máximo 8 dígitos)").arg(q[3].value(0).toString());
+        while (q[4].next())
+            longos << S("CPF do servidor %1 - %2: %3 (máximo 11 dígitos)")
+                          .arg(q[4].value(0).toString(), q[4].value(1).toString(), q[4].value(2).toString());
+        if (!longos.isEmpty())
+            throw ErroRemessa(ErroRemessa::Tipo::Aviso,
+                              S("Há números maiores que o seu campo no arquivo. Corrija-os antes de gerar:\n") +
+                                  longos.join(u'\n'));
+    }
+    v.semProcedimento = semProcedimentoDe(q[2]);
+    return v;
+}
+
+QStringList ArquivoRemessa::servidoresSemProcedimento(int codRemessa)
+{
+    return semProcedimentoDe(m_con.executa(S(sqlSemProcedimento), {{S("c"), codRemessa}}));
+}
 
 ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const QDate &dataServidor,
                                                const QString &pasta)
 {
-    // One run at a time per connection: the statement that fetches from it is prepared once.
-    const QString cursor = S("rh_remessa");
     const QString dir = QDir(pasta).absolutePath();
     auto caminho = [&](int numero) { return QDir(dir).filePath(nomeArquivo(dataServidor, numero)); };
 
     Resultado r;
     Arquivos arquivos;
     TransacaoGuard transacao = m_con.IniciaTransacao();
-    bool cursorAberto = false;
     try {
-        int numero = lido + 1;
-        // The counter moves on only from the value the name was computed from.
+        const int primeiro = lido + 1;
+        int numero = primeiro;
+        // The counter moves on only from the value the name was computed from; the row
+        // stays locked until the run ends, so the further numbers of a split are ours.
         pg::Resultado cab = m_con.executa(
             S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo WHERE CODREMESSA = :c AND COALESCE(SEQ_ENVIO, 0) = :lido "
               "RETURNING DATAREFERENCIA, CODREFERENCIA, NOMECONTATO, TELEFONECONTATO, CODCONVENIADA, UF, TIPOEXAME"),
@@ -402,92 +453,138 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
                                 "arquivo foi gravado; informe a remessa e gere novamente."));
         const QString blank = S(" ");
         const QString nome1 = nomeArquivo(dataServidor, numero);
+        // A number longer than its field would make a record longer than the layout.
+        const bool conveniadaLonga = !geap::cabe(cab.value(4), 5);
         arquivos.abre(caminho(numero));
-        arquivos.escreve(linha(S("0 ") + nome1.leftJustified(70, u' ') + S(" 002 ") + geap::data(cab.value(0)) +
-                               blank + geap::texto(cab.value(1), 10) + blank + geap::texto(cab.value(2), 50) + blank +
-                               geap::texto(cab.value(3), 10) + blank + geap::numerico(cab.value(4), 5) + blank +
-                               geap::texto(cab.value(5), 2) + blank + geap::texto(cab.value(6), 1) +
-                               QString(36, u' ')) +
-                         QByteArrayLiteral("\r\n"));
+        if (!conveniadaLonga)
+            arquivos.escreve(linha(S("0 ") + nome1.leftJustified(70, u' ') + S(" 002 ") + geap::data(cab.value(0)) +
+                                   blank + geap::texto(cab.value(1), 10) + blank + geap::texto(cab.value(2), 50) +
+                                   blank + geap::texto(cab.value(3), 10) + blank + geap::numerico(cab.value(4), 5) +
+                                   blank + geap::texto(cab.value(5), 2) + blank + geap::texto(cab.value(6), 1) +
+                                   QString(36, u' ')) +
+                             QByteArrayLiteral("\r\n"));
         qint64 tamanho = LARGURA;
 
+        // A full file is closed before the next one is begun; the counter of the further
+        // files is stored once the rows are read (the connection is busy with them until then).
         auto verificaTamanho = [&] {
             if (tamanho < m_limite)
                 return;
             tamanho = 0;
-            // A full file is closed before the next one is begun.
             arquivos.fechaAtual();
-            const int anterior = numero++;
-            pg::Resultado u = m_con.executa(S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo "
-                                          "WHERE CODREMESSA = :c AND SEQ_ENVIO = :anterior"),
-                                        {{S("novo"), numero}, {S("c"), codRemessa}, {S("anterior"), anterior}});
-            if (u.numRowsAffected() != 1)
-                throw ErroRemessa(ErroRemessa::Tipo::Falha, S("O contador de envios da remessa não pôde ser "
-                                                              "atualizado."));
+            ++numero;
             arquivos.abre(caminho(numero));
         };
 
-        // The rows stream through a cursor of this transaction; at most one batch of
-        // them is held here, whatever the size of the remittance.
-        // Every row is read: plan for the whole result, not for the first rows.
-        m_con.executaDireto(S("SET LOCAL cursor_tuple_fraction = 1.0"));
-        QString sql = sqlLinhas();
-        sql.replace(S(":CODREMESSA"), QString::number(codRemessa));
-        m_con.executaDireto(S("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, sql));
-        cursorAberto = true;
-        // Large batches: few waits for the server over a slow link, a bounded amount held.
-        constexpr int kLote = 10000;
-        const QString fetch = S("FETCH %1 FROM %2").arg(kLote).arg(cursor);
-        const QString prefixoServidor = S("1 ") + m_cfg.codInstituicao + blank + geap::texto(m_cfg.sigla, 10) +
-                                        blank + m_cfg.uf + blank;
-        const QString brancosProc = QString(179, u' ');
-        QVariant anterior;
-        bool primeiro = true;
-        for (;;) {
-            pg::Resultado q = m_con.executa(fetch);
-            const int iMat = q.indice(S("nummatric")), iNome = q.indice(S("nome")),
-                      iCid = q.indice(S("cidade_unidade")), iCpf = q.indice(S("cpf")),
-                      iCod = q.indice(S("codusuario")), iSexo = q.indice(S("sexo")),
-                      iNasc = q.indice(S("dtnasc")), iCivil = q.indice(S("estado_civil")),
-                      iPais = q.indice(S("pais")), iUf = q.indice(S("estadonasc")),
-                      iAdm = q.indice(S("dtadmissao")), iProc = q.indice(S("codprocedimento")),
-                      iCargo = q.indice(S("descrcargo"));
-            int lidas = 0;
-            while (q.next()) {
-                ++lidas;
-                const QVariant cod = q.value(iCod);
-                if (primeiro || cod != anterior) {
-                    primeiro = false;
-                    anterior = cod;
-                    ++r.servidores;
-                    arquivos.escreve(
-                        linha(prefixoServidor + geap::texto(q.value(iCid), 50) + blank +
-                              geap::texto(q.value(iMat), 10) + blank + geap::texto(q.value(iNome), 60) + blank +
-                              geap::numerico(q.value(iCpf), 11) + blank + geap::numerico(cod, 15) + blank +
-                              geap::texto(q.value(iSexo), 1) + blank + geap::data(q.value(iNasc)) + blank +
-                              geap::numerico(q.value(iCivil), 1) + blank + geap::numerico(q.value(iPais), 3) +
-                              blank + geap::texto(q.value(iUf), 2) + blank + geap::texto(q.value(iCargo), 3) +
-                              blank + geap::data(q.value(iAdm))) +
-                        QByteArrayLiteral("\r\n"));
-                    tamanho += LARGURA;
-                    verificaTamanho();
-                }
-                ++r.procedimentos;
-                arquivos.escreve(linha(S("3 ") + geap::numerico(cod, 15) + blank +
-                                       geap::numerico(q.value(iProc), 8) + brancosProc) +
-                                 QByteArrayLiteral("\r\n"));
-                tamanho += LARGURA;
-                verificaTamanho();
+        // The rows stream from the server in one request (COPY): nothing of them is held
+        // here but the record being written, whatever the size of the remittance. Columns
+        // in the order of sqlLinhas(). The records are built as bytes (only ASCII letters,
+        // digits and blanks remain after the field rules).
+        enum { Mat, Nome, Cid, Cpf, Cod, Sexo, Nasc, Civil, Pais, Uf, Adm, Proc, Cargo, Colunas };
+        const QByteArray prefixoServidor = (S("1 ") + m_cfg.codInstituicao + blank + geap::texto(m_cfg.sigla, 10) +
+                                            blank + m_cfg.uf + blank)
+                                               .toLatin1();
+        const QByteArray brancosProc(179, ' ');
+        // Numbers longer than their fields: the run is refused with the list of them, and
+        // nothing more is written once one is found.
+        QStringList cpfsLongos;
+        std::set<qlonglong> procedimentosLongos;
+        QByteArray anterior, codigo, registro;
+        registro.reserve(LARGURA + 2);
+        bool primeiraLinha = true;
+        auto fimDeRegistro = [&] {
+            if (registro.size() != LARGURA)
+                throw ErroRemessa(ErroRemessa::Tipo::Falha, S("Registro com %1 caracteres em vez de %2: %3")
+                                                                .arg(registro.size())
+                                                                .arg(LARGURA)
+                                                                .arg(QString::fromLatin1(registro).trimmed()));
+            registro += "\r\n";
+            arquivos.escreve(registro);
+            tamanho += LARGURA;
+            verificaTamanho();
+        };
+        m_con.copia(sqlLinhas(), {{S("CODREMESSA"), codRemessa}}, [&](const LinhaCopia &l) {
+            if (l.campos() != Colunas)
+                throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                                  S("A consulta da remessa devolveu %1 colunas em vez de %2.")
+                                      .arg(l.campos())
+                                      .arg(int(Colunas)));
+            const QByteArrayView cod = l.bytes(Cod);
+            const bool novoServidor = primeiraLinha || cod != QByteArrayView(anterior);
+            if (novoServidor) {
+                primeiraLinha = false;
+                anterior = cod.toByteArray();
+                codigo.clear();
+                geap::acrescentaNumerico(codigo, cod, 15);
+                QByteArray cpf;
+                if (!geap::acrescentaNumerico(cpf, l.bytes(Cpf), 11))
+                    cpfsLongos << S("CPF do servidor %1 - %2: %3 (máximo 11 dígitos)")
+                                      .arg(l.texto(Mat), l.texto(Nome), l.texto(Cpf));
             }
-            if (lidas < kLote)
-                break;
+            QByteArray proc;
+            if (!geap::acrescentaNumerico(proc, l.bytes(Proc), 8))
+                procedimentosLongos.insert(l.texto(Proc).toLongLong());
+            if (conveniadaLonga || !cpfsLongos.isEmpty() || !procedimentosLongos.empty())
+                return;
+            if (novoServidor) {
+                ++r.servidores;
+                registro = prefixoServidor;
+                geap::acrescentaTexto(registro, l.bytes(Cid), 50);
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Mat), 10);
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Nome), 60);
+                registro += ' ';
+                geap::acrescentaNumerico(registro, l.bytes(Cpf), 11);
+                registro += ' ';
+                registro += codigo;
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Sexo), 1);
+                registro += ' ';
+                geap::acrescentaData(registro, l.bytes(Nasc));
+                registro += ' ';
+                geap::acrescentaNumerico(registro, l.bytes(Civil), 1);
+                registro += ' ';
+                geap::acrescentaNumerico(registro, l.bytes(Pais), 3);
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Uf), 2);
+                registro += ' ';
+                geap::acrescentaTexto(registro, l.bytes(Cargo), 3);
+                registro += ' ';
+                geap::acrescentaData(registro, l.bytes(Adm));
+                fimDeRegistro();
+            }
+            ++r.procedimentos;
+            registro = "3 ";
+            registro += codigo;
+            registro += ' ';
+            registro += proc;
+            registro += brancosProc;
+            fimDeRegistro();
+        });
+        if (conveniadaLonga || !cpfsLongos.isEmpty() || !procedimentosLongos.empty()) {
+            QStringList longos;
+            if (conveniadaLonga)
+                longos << S("Cód. conveniada da remessa: %1 (máximo 5 dígitos)").arg(cab.value(4).toString());
+            for (qlonglong p : procedimentosLongos)
+                longos << S("Procedimento %1 (máximo 8 dígitos)").arg(p);
+            longos << cpfsLongos;
+            throw ErroRemessa(ErroRemessa::Tipo::Falha,
+                              S("Há números maiores que o seu campo no arquivo. Corrija-os antes de gerar:\n") +
+                                  longos.join(u'\n'));
         }
-        m_con.executaDireto(S("CLOSE %1").arg(cursor));
-        cursorAberto = false;
 
         // Trailer, without a line end.
         arquivos.escreve(linha(S("9 ") + geap::numerico(r.servidores, 6) + blank +
                                geap::numerico(r.procedimentos, 6) + QString(190, u' ')));
+        if (numero != primeiro) {
+            pg::Resultado u = m_con.executa(S("UPDATE RECH_REMESSAS SET SEQ_ENVIO = :novo "
+                                              "WHERE CODREMESSA = :c AND SEQ_ENVIO = :primeiro"),
+                                            {{S("novo"), numero}, {S("c"), codRemessa}, {S("primeiro"), primeiro}});
+            if (u.numRowsAffected() != 1)
+                throw ErroRemessa(ErroRemessa::Tipo::Falha, S("O contador de envios da remessa não pôde ser "
+                                                              "atualizado."));
+        }
         // Files complete, closed and in place before the counter is committed; files of
         // the same names that were there come back should the commit fail.
         arquivos.poeNoLugar();
@@ -499,8 +596,6 @@ ArquivoRemessa::Resultado ArquivoRemessa::gera(int codRemessa, int lido, const Q
         const QString texto = textoFalha(e);
         arquivos.descarta();
         try {
-            if (cursorAberto && m_con.emTransacao() && !transacao.iniciou())
-                m_con.executaDireto(S("CLOSE %1").arg(cursor));
             transacao.rollback();
         } catch (...) {
         }

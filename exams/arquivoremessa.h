@@ -74,10 +74,23 @@ public:
     QString nomeArquivo(const QDate &dataServidor, int numero) const;
 
     // The checks made before writing, in order: folder, rows, settings, numbers
-    // too long for their fields. Throws ErroRemessa.
-    void verifica(int codRemessa, const QString &pasta);
+    // too long for their fields. Throws ErroRemessa. `semProcedimento` gets
+    // servidoresSemProcedimento(), read in the same flight.
+    void verifica(int codRemessa, const QString &pasta, QStringList *semProcedimento = nullptr);
     // Enrolled servants of the batch who have no procedure ("matrícula - nome").
     QStringList servidoresSemProcedimento(int codRemessa);
+
+    struct Verificacao
+    {
+        int contador = 0;     // as contador()
+        QDate dataServidor;   // as dataServidor()
+        QStringList semProcedimento;
+    };
+    // contador(), dataServidor(), verifica() and servidoresSemProcedimento() with one wait
+    // for the server: "Informe a remessa!" first, then the refusals of verifica() but the
+    // numbers too long for their fields, which gera() finds in its own pass over the rows
+    // (a failed run, with the same list; nothing is left written).
+    Verificacao verificaTudo(int codRemessa, const QString &pasta);
 
     struct Resultado
     {
@@ -92,6 +105,8 @@ public:
     Resultado gera(int codRemessa, int lido, const QDate &dataServidor, const QString &pasta);
 
 private:
+    Verificacao verificaEm(int codRemessa, const QString &pasta, bool comContador, bool numeros);
+
     Conexao &m_con;
     ConfiguracaoGeap m_cfg;
     qint64 m_limite = LIMITE_PADRAO;

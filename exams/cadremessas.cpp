@@ -234,7 +234,14 @@ TFormCadRemessasProcedimentos::TFormCadRemessasProcedimentos(QWidget *parent)
 
     QryRemessas.setSql(S("SELECT CODREMESSA, concat(ANOREMESSA, '-', DESCRICAO) AS TEXTO FROM RECH_REMESSAS "
                          "ORDER BY DESCRICAO, CODREMESSA"));
-    QryServidores.setSql(S("SELECT CODUSUARIO, NOME, NUMMATRIC FROM ZENT_VW_SERVIDORES ORDER BY NOME, CODUSUARIO"));
+    // Every profile but "A" sees only the servants of the session's campus: in the list of
+    // names and in what the search finds.
+    const bool restrito = !sessao().administrador();
+    QryServidores.setSql(S("SELECT CODUSUARIO, NOME, NUMMATRIC FROM ZENT_VW_SERVIDORES ") +
+                         (restrito ? S("WHERE CODUNIDADE = CAST(:CODUNIDADE AS integer) ") : QString()) +
+                         S("ORDER BY NOME, CODUSUARIO"));
+    if (restrito)
+        QryServidores.setParam(S("CODUNIDADE"), sessao().CodUnidade);
     QryProcedimentos.setSql(S("SELECT p.CODPROCEDIMENTO, concat(g.DESCRICAO, '-', p.DESCRICAO) AS TEXTO "
                               "FROM RECH_PROCEDIMENTOS p LEFT JOIN RECH_PROCEDIMENTOSGRUPOS g "
                               "ON g.CODGRUPO = p.CODGRUPO ORDER BY 2, 1"));
@@ -263,6 +270,10 @@ TFormCadRemessasProcedimentos::TFormCadRemessasProcedimentos(QWidget *parent)
     FONTE_PESQUISA = S("RECH_VW_REMESSASPROCEDIMENTOS");
     TITULO_PESQUISA = S("CONSULTA PROCEDIMENTOS DE SERVIDORES");
     LISTA_CAMPOS = S("CODREMESSA, CODUSUARIO, CODPROCEDIMENTO, NOME, DESREMESSA, DESPROCEDIMENTO");
+    // The campus is the session's number, never typed text.
+    if (restrito)
+        FILTRO_FIXO = S("CODUSUARIO IN (SELECT CODUSUARIO FROM ZENT_VW_SERVIDORES WHERE CODUNIDADE = %1) AND ")
+                          .arg(sessao().CodUnidade);
     pnlDados->setEnabled(false);
 }
 

@@ -2,6 +2,8 @@
 // Field rules of the health operator's fixed-width remittance file. Every value
 // becomes plain ASCII: widths are counted in characters (code points) after
 // Unicode normalisation, so what the operator reads matches what was stored.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -21,6 +23,15 @@ bool cabe(const QVariant &valor, int largura);
 
 // Date as YYYYMMDD; an empty date is 18991230.
 QString data(const QVariant &valor);
+
+// The same three rules for a value as the server's text form gives it (UTF-8; a date
+// in ISO form; empty for a null), appended to a record being built. They give the
+// bytes of the functions above, without the detour through QVariant and QString for
+// the plain ASCII values that make most of a file.
+void acrescentaTexto(QByteArray &registro, QByteArrayView utf8, int largura);
+// False when the value is longer than its field (it is appended whole all the same).
+bool acrescentaNumerico(QByteArray &registro, QByteArrayView texto, int largura);
+void acrescentaData(QByteArray &registro, QByteArrayView texto);
 
 // Sequence part of the file name: at least two digits.
 QString sequencia(int numero);

@@ -5,7 +5,6 @@
 #include "data/tdm.h"
 #include "exams/arquivoremessa.h"
 #include "exams/listas.h"
-#include "framework/grade.h"
 #include "platform/dialogs/dialogos.h"
 #include "platform/settings/settings.h"
 
@@ -15,9 +14,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace rh {
@@ -64,8 +65,16 @@ TFormEnvioArquivoRemessa::TFormEnvioArquivoRemessa(QWidget *parent)
 
     auto *g3 = new QGroupBox(S("LISTA DE SERVIDORES DA REMESSA"), this);
     auto *l3 = new QVBoxLayout(g3);
-    grdServidores = new Grade(QryLinhas, g3);
-    grdServidores->setColunas({{S("NUMMATRIC"), S("Matrícula")},
+    // A batch may hold 100,000 rows: the grid reads them a page at a time.
+    grdServidores = new QTableView(g3);
+    grdServidores->setModel(&QryLinhas);
+    grdServidores->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdServidores->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdServidores->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdServidores->verticalHeader()->setDefaultSectionSize(20);
+    grdServidores->verticalHeader()->setMinimumWidth(14);
+    grdServidores->horizontalHeader()->setStretchLastSection(true);
+    QryLinhas.setColunas({{S("NUMMATRIC"), S("Matrícula")},
                                {S("NOME"), S("Nome")},
                                {S("CIDADE_UNIDADE"), S("Cidade Unidade")},
                                {S("CPF"), S("CPF")},
@@ -217,8 +226,8 @@ void TFormEnvioArquivoRemessa::BtnGerarClick()
     const QDate data = QryRemessas.value(S("SYSDATE")).toDate();
     ArquivoRemessa arquivo(TDM::instancia().conexao(), ConfiguracaoGeap::daConfiguracao());
     try {
-        arquivo.verifica(codRemessa, pasta);
-        const QStringList sem = arquivo.servidoresSemProcedimento(codRemessa);
+        QStringList sem;
+        arquivo.verifica(codRemessa, pasta, &sem);
         if (!sem.isEmpty() &&
             Dialogos::instancia().pergunta(
                 S("Os servidores abaixo estão na remessa sem nenhum procedimento e não entrarão no arquivo:\n\n") +

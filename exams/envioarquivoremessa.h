@@ -2,6 +2,7 @@
 // "Cria Arquivo para Envio da Remessa": choose a batch and a folder, and write
 // the batch's remittance file(s) with the remittance writer.
 #include "data/dataset.h"
+#include "exams/linhaspaginadas.h"
 
 #include <QDate>
 #include <QDialog>
@@ -10,10 +11,9 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 
 namespace rh {
-
-class Grade;
 
 class TFormEnvioArquivoRemessa : public QDialog
 {
@@ -23,14 +23,14 @@ public:
     ~TFormEnvioArquivoRemessa() override;
 
     DataSet QryRemessas; // batch list of the chosen year, with the server's date
-    DataSet QryLinhas;   // rows of the current batch
+    LinhasPaginadas QryLinhas; // rows of the current batch, read a page at a time
 
     QComboBox *cbAno;
     QComboBox *cbRemessa;
     QGroupBox *grpArquivo;
     QLineEdit *edNome;
     QPushButton *btnBusca;
-    Grade *grdServidores;
+    QTableView *grdServidores;
     QPushButton *btnGerar;
     QPushButton *btnFechar;
 

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace rh {
 
 namespace {
@@ -68,6 +70,15 @@ QString ArquivoPonto::sql()
              "concat(ENDERECO, '-', BAIRRO) AS ENDERECO, CIDADE, ESTADO, CEP, FONERES "
              "FROM ZENT_VW_SERVIDORES WHERE SITUACAO IN ('A', 'T') AND CODUNIDADE = :CODUNIDADE "
              "ORDER BY NUMMATRIC NULLS LAST, NOME, CODUSUARIO");
+}
+
+QStringList ArquivoPonto::colunas()
+{
+    return {S("NUMMATRIC"), S("DIGITO"),     S("NOME"),         S("NOMEREDUZIDO"), S("DTNASC"),
+            S("IDENTIDADE"), S("DTEMISSAO"), S("ORGAOEMISSOR"), S("CARTTRAB"),     S("SERIETRAB"),
+            S("CTPS_ORGAO"), S("PISPASEP"),  S("DEPARTAMENTO"), S("NOMESETOR"),    S("SECAO"),
+            S("CRACHA"),     S("DTADMISSAO"), S("ENDERECO"),    S("CIDADE"),       S("ESTADO"),
+            S("CEP"),        S("FONERES")};
 }
 
 char ArquivoPonto::cp1252(char32_t c)
@@ -141,73 +152,178 @@ QString ArquivoPonto::mensagemMatriculasLongas(const QStringList &servidores)
            servidores.join(u'\n');
 }
 
-ArquivoPonto::Resultado ArquivoPonto::gera(report::RowSource &linhas, const QString &caminho,
-                                           const std::function<void(int)> &progresso)
+namespace {
+
+// Why the system refused a file operation, in Portuguese: Qt's own texts are English
+// (and say "Unknown error" for a full disk). The error number when the failing call
+// left one, else Qt's kind of failure.
+QString motivo(int erro, const QFileDevice &f)
 {
+    switch (erro) {
+    case ENOSPC:
+        return S("não há espaço livre no disco");
+#ifdef EDQUOT
+    case EDQUOT:
+        return S("a cota de disco do usuário acabou");
+#endif
+    case EACCES:
+    case EPERM:
+        return S("sem permissão para gravar nesta pasta");
+    case EROFS:
+        return S("o disco é somente para leitura");
+    case ENOENT:
+    case ENOTDIR:
+        return S("a pasta não existe");
+    case EIO:
+        return S("erro de leitura ou gravação no disco");
+    case EFBIG:
+        return S("o arquivo ficou maior do que o sistema permite");
+    case ENAMETOOLONG:
+        return S("o nome do arquivo é longo demais");
+    case EISDIR:
+        return S("já existe uma pasta com este nome");
+    case EMFILE:
+    case ENFILE:
+        return S("arquivos abertos demais");
+    default:
+        break;
+    }
+    switch (f.error()) {
+    case QFileDevice::PermissionsError:
+        return S("sem permissão para gravar neste local");
+    case QFileDevice::ResourceError:
+        return S("faltou espaço em disco ou outro recurso do sistema");
+    case QFileDevice::OpenError:
+        return S("o arquivo não pôde ser aberto para gravação");
+    case QFileDevice::WriteError:
+        return S("erro de gravação no disco");
+    case QFileDevice::RenameError:
+        return S("o arquivo gravado não pôde ser posto no lugar do anterior");
+    case QFileDevice::TimeOutError:
+        return S("o disco não respondeu a tempo");
+    default:
+        return erro ? S("erro do sistema %1").arg(erro) : S("erro desconhecido do sistema");
+    }
+}
+
+} // namespace
+
+struct ArquivoPonto::Escrita::Estado
+{
+    explicit Estado(const QString &caminho) : f(caminho) {}
+    QSaveFile f;
     Resultado r;
-    r.caminho = caminho.trimmed().isEmpty() ? QString() : QFileInfo(caminho).absoluteFilePath();
-    if (r.caminho.isEmpty() || QFileInfo(caminho).isDir())
+    QByteArray buffer;
+    QStringList longas;
+    std::function<void(int)> progresso;
+    bool aberto = false;
+
+    [[noreturn]] void falha(const QString &oque, int erro)
+    {
+        const QString texto = oque + S(": ") + motivo(erro, f) + S(".");
+        f.cancelWriting();
+        aberto = false;
+        throw ErroPonto(ErroPonto::Tipo::Falha, texto);
+    }
+    void descarrega()
+    {
+        if (buffer.isEmpty())
+            return;
+        errno = 0;
+        if (f.write(buffer) != buffer.size() || f.error() != QFileDevice::NoError)
+            falha(S("Erro ao gravar o arquivo %1").arg(r.caminho), errno);
+        buffer.clear();
+    }
+};
+
+ArquivoPonto::Escrita::Escrita(const QString &caminho, std::function<void(int)> progresso)
+{
+    const QString absoluto = caminho.trimmed().isEmpty() ? QString() : QFileInfo(caminho).absoluteFilePath();
+    if (absoluto.isEmpty() || QFileInfo(caminho).isDir())
         throw ErroPonto(ErroPonto::Tipo::Falha, S("Não foi possível criar o arquivo \"%1\": informe o caminho de um "
                                                   "arquivo.")
                                                     .arg(caminho));
     // Only a file is replaced: a device or pipe of that name would be swapped for
     // a plain file.
-    if (QFileInfo fi(r.caminho); fi.exists() && !fi.isFile())
+    if (QFileInfo fi(absoluto); fi.exists() && !fi.isFile())
         throw ErroPonto(ErroPonto::Tipo::Falha,
-                        S("Não foi possível criar o arquivo %1: o caminho não é um arquivo comum.").arg(r.caminho));
+                        S("Não foi possível criar o arquivo %1: o caminho não é um arquivo comum.").arg(absoluto));
     // Written beside its name and put in place only when complete: a failed run
     // leaves neither a partial file nor a removed old one.
-    QSaveFile f(r.caminho);
-    if (!f.open(QIODevice::WriteOnly))
+    m = std::make_unique<Estado>(absoluto);
+    m->r.caminho = absoluto;
+    m->progresso = std::move(progresso);
+    errno = 0;
+    if (!m->f.open(QIODevice::WriteOnly))
+        m->falha(S("Não foi possível criar o arquivo %1").arg(absoluto), errno);
+    m->aberto = true;
+    m->buffer += cabecalho();
+}
+
+ArquivoPonto::Escrita::~Escrita() { descarta(); }
+
+void ArquivoPonto::Escrita::descarta()
+{
+    if (m && m->aberto) {
+        m->f.cancelWriting();
+        m->aberto = false;
+    }
+}
+
+void ArquivoPonto::Escrita::linha(const report::Row &row)
+{
+    const QVariant mat = row.value(S("NUMMATRIC"));
+    if (mat.isNull()) {
+        ++m->r.semMatricula;
+        return;
+    }
+    if (!numeroCabe(mat)) {
+        m->longas << descricao(row);
+        return;
+    }
+    if (!m->longas.isEmpty())
+        return; // only the list of what does not fit is still wanted
+    m->buffer += ArquivoPonto::linha(row);
+    ++m->r.servidores;
+    if (m->buffer.size() >= 256 * 1024)
+        m->descarrega();
+    if (m->progresso)
+        m->progresso(m->r.servidores);
+}
+
+ArquivoPonto::Resultado ArquivoPonto::Escrita::conclui()
+{
+    if (!m->longas.isEmpty()) {
+        descarta();
+        throw ErroPonto(ErroPonto::Tipo::Recusa, mensagemMatriculasLongas(m->longas));
+    }
+    m->descarrega();
+    errno = 0;
+    if (!m->f.flush() || m->f.error() != QFileDevice::NoError)
+        m->falha(S("Erro ao gravar o arquivo %1").arg(m->r.caminho), errno);
+    errno = 0;
+    if (!m->f.commit()) {
+        const int erro = errno;
+        m->aberto = false;
         throw ErroPonto(ErroPonto::Tipo::Falha,
-                        S("Não foi possível criar o arquivo %1: %2").arg(r.caminho, f.errorString()));
-    QByteArray buffer;
-    auto descarrega = [&] {
-        if (buffer.isEmpty())
-            return;
-        if (f.write(buffer) != buffer.size() || f.error() != QFileDevice::NoError) {
-            const QString erro = f.errorString();
-            f.cancelWriting();
-            throw ErroPonto(ErroPonto::Tipo::Falha, S("Erro ao gravar o arquivo %1: %2").arg(r.caminho, erro));
-        }
-        buffer.clear();
-    };
-    QStringList longas;
+                        S("Erro ao gravar o arquivo %1: %2.").arg(m->r.caminho, motivo(erro, m->f)));
+    }
+    m->aberto = false;
+    return m->r;
+}
+
+ArquivoPonto::Resultado ArquivoPonto::gera(report::RowSource &linhas, const QString &caminho,
+                                           const std::function<void(int)> &progresso)
+{
+    Escrita escrita(caminho, progresso);
     try {
-        buffer += cabecalho();
         report::Row row;
-        while (linhas.fetch(row)) {
-            const QVariant m = row.value(S("NUMMATRIC"));
-            if (m.isNull()) {
-                ++r.semMatricula;
-                continue;
-            }
-            if (!numeroCabe(m)) {
-                longas << descricao(row);
-                continue;
-            }
-            if (!longas.isEmpty())
-                continue; // only the list of what does not fit is still wanted
-            buffer += linha(row);
-            ++r.servidores;
-            if (buffer.size() >= 256 * 1024)
-                descarrega();
-            if (progresso)
-                progresso(r.servidores);
-        }
-        if (!longas.isEmpty())
-            throw ErroPonto(ErroPonto::Tipo::Recusa, mensagemMatriculasLongas(longas));
-        descarrega();
-    } catch (const ErroPonto &) {
-        f.cancelWriting();
-        throw;
+        while (linhas.fetch(row))
+            escrita.linha(row);
     } catch (const report::DataError &e) {
-        f.cancelWriting();
         throw ErroPonto(ErroPonto::Tipo::Falha, e.message());
     }
-    if (!f.flush() || f.error() != QFileDevice::NoError || !f.commit())
-        throw ErroPonto(ErroPonto::Tipo::Falha, S("Erro ao gravar o arquivo %1: %2").arg(r.caminho, f.errorString()));
-    return r;
+    return escrita.conclui();
 }
 
 QString ArquivoPonto::mensagemSucesso(const Resultado &r)

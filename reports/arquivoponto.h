@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace rh {
@@ -44,6 +45,8 @@ public:
     // The servants of the campus :CODUNIDADE whose situation is "A" or "T", with
     // the columns the file is written from, ordered by registration number.
     static QString sql();
+    // The names of sql()'s columns, in its order (for rows that come without them).
+    static QStringList colunas();
 
     // One field: NFC, control characters as blanks, cut or padded with blanks to
     // `largura` characters, each character as one Windows-1252 byte.
@@ -73,6 +76,27 @@ public:
     // created or written (no file left behind).
     static Resultado gera(report::RowSource &linhas, const QString &caminho,
                           const std::function<void(int)> &progresso = {});
+
+    // The same writing for rows that are handed over as they come (a COPY from the
+    // server, say): the file is created at construction, each row given to linha(),
+    // and conclui() puts it in place. Destroyed before conclui() (a failure, a refusal)
+    // it leaves no file behind and the old one untouched. Throws as gera().
+    class Escrita
+    {
+    public:
+        Escrita(const QString &caminho, std::function<void(int)> progresso = {});
+        ~Escrita();
+        Escrita(const Escrita &) = delete;
+        Escrita &operator=(const Escrita &) = delete;
+        void linha(const report::Row &r);
+        Resultado conclui();
+        // Gives up: nothing is left behind.
+        void descarta();
+
+    private:
+        struct Estado;
+        std::unique_ptr<Estado> m;
+    };
 
     // "ARQUIVO CRIADO COM SUCESSO", with the servants left out when there are any.
     static QString mensagemSucesso(const Resultado &r);

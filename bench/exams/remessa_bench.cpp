@@ -6,13 +6,18 @@
 //       writer runs, for psql \copy as the yardstick (bench/remessa_atraso).
 //   remessa_bench arquivo REMESSA                   writes the batch's remittance file and,
 //       in the same run, psql \copy of the same join to a file; ratio and peak memory.
+//   remessa_bench grade REMESSA paginada|inteira    the window's list of the batch's rows:
+//       opened and scrolled through to the end, read a page at a time or held whole (as a
+//       data set holds it); time and peak memory (run each in a process of its own).
 // The server is the one PGHOST/PGPORT/PGUSER/PGDATABASE name. Prints figures only.
 #include "reports/arquivoponto.h"
 #include "bench/comum.h"
 #include "data/conexao.h"
 #include "data/dberro.h"
 #include "exams/arquivoremessa.h"
+#include "data/dataset.h"
 #include "exams/lancamento.h"
+#include "exams/linhaspaginadas.h"
 #include "platform/settings/settings.h"
 
 #include <QCoreApplication>
@@ -161,10 +166,57 @@ int arquivo(rh::Conexao &con, int remessa)
     const double n = mediana(nosso), r = mediana(ref);
     std::printf("remittance file: %d servants, %d procedures, %lld bytes (median of 3):\n", servidores, procedimentos,
                 qlonglong(bytes));
-    std::printf("  writer (cursor, counter, CR LF)  %9.1f ms\n", n);
+    std::printf("  writer (COPY, counter, CR LF)    %9.1f ms\n", n);
     std::printf("  psql \\copy of the same join      %9.1f ms  (%lld bytes)\n", r, qlonglong(bytesRef));
     std::printf("  ratio                            %9.2f   (goal <= 1.5)\n", r > 0 ? n / r : 0.0);
     std::printf("  peak memory                      %9ld kB (before writing: %ld kB)\n", rh::bench::picoKb(), antes);
+    return 0;
+}
+
+// The window's list: every row's cells asked for in order, as a grid scrolled to the
+// end asks for them.
+int grade(rh::Conexao &con, int remessa, bool paginada)
+{
+    const long antes = rh::bench::picoKb();
+    QElapsedTimer t;
+    t.start();
+    qint64 linhas = 0, celulas = 0, caracteres = 0;
+    double abertura = 0;
+    auto percorre = [&](QAbstractItemModel &m) {
+        linhas = m.rowCount();
+        for (int r = 0; r < m.rowCount(); ++r)
+            for (int c = 0; c < m.columnCount(); ++c) {
+                caracteres += m.index(r, c).data().toString().size();
+                ++celulas;
+            }
+    };
+    if (paginada) {
+        rh::LinhasPaginadas l(con);
+        l.setSql(rh::ArquivoRemessa::sqlLinhas());
+        l.setParam(S("CODREMESSA"), remessa);
+        QList<QPair<QString, QString>> colunas;
+        for (const char *c : {"NUMMATRIC", "NOME", "CIDADE_UNIDADE", "CPF", "CODUSUARIO", "SEXO", "DTNASC",
+                              "ESTADO_CIVIL", "PAIS", "ESTADONASC", "DTADMISSAO", "CODPROCEDIMENTO", "DESCRCARGO"})
+            colunas << qMakePair(S(c), S(c));
+        l.setColunas(colunas);
+        l.open();
+        abertura = t.nsecsElapsed() / 1e6;
+        percorre(l);
+        l.close();
+    } else {
+        rh::DataSet ds(con);
+        ds.setSql(rh::ArquivoRemessa::sqlLinhas());
+        ds.setParam(S("CODREMESSA"), remessa);
+        ds.open();
+        abertura = t.nsecsElapsed() / 1e6;
+        percorre(ds);
+        ds.close();
+    }
+    std::printf("window list of the batch, %s: %lld rows, %lld cells (%lld characters)\n",
+                paginada ? "read a page at a time" : "held whole", linhas, celulas, caracteres);
+    std::printf("  open %9.1f ms, open and scroll to the end %9.1f ms\n", abertura, t.nsecsElapsed() / 1e6);
+    std::printf("  peak memory %9ld kB (%ld kB before opening, +%ld kB)\n", rh::bench::picoKb(), antes,
+                rh::bench::picoKb() - antes);
     return 0;
 }
 
@@ -181,6 +233,8 @@ int main(int argc, char **argv)
             return lancamento(con, a.at(2).toInt(), a.at(3).toInt(), a.at(4).toInt());
         if (a.size() == 3 && a.at(1) == QLatin1String("arquivo"))
             return arquivo(con, a.at(2).toInt());
+        if (a.size() == 4 && a.at(1) == QLatin1String("grade"))
+            return grade(con, a.at(2).toInt(), a.at(3) == QLatin1String("paginada"));
         // The statements the file writers run, for psql \copy as the yardstick.
         if (a.size() == 3 && a.at(1) == QLatin1String("sql-remessa")) {
             QString sql = rh::ArquivoRemessa::sqlLinhas();
@@ -199,6 +253,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(e.texto()));
         return 1;
     }
-    std::fprintf(stderr, "uso: remessa_bench lancamento REMESSA REFERENCIA N | arquivo REMESSA\n");
+    std::fprintf(stderr, "uso: remessa_bench lancamento REMESSA REFERENCIA N | arquivo REMESSA | "
+                         "grade REMESSA paginada|inteira | sql-remessa REMESSA | sql-ponto CODUNIDADE\n");
     return 2;
 }

@@ -16,6 +16,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace rh;
@@ -39,6 +43,12 @@ QByteArray esperado(const QByteArray &obtido)
             f.write(obtido);
     }
     return golden();
+}
+
+// What the platform's own failure texts say (English).
+QRegularExpression inglesDoQt()
+{
+    return QRegularExpression(S("[Ee]rror|denied|No such|not writable|too large|No space|Unknown|Cannot|cannot"));
 }
 
 QList<QByteArray> linhasDe(const QByteArray &conteudo)
@@ -216,14 +226,57 @@ private Q_SLOTS:
             QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner);
         caminho.replace(S("@PASTA@"), pasta->path()).replace(S("@RO@"), pastaRo);
         bool falhou = false;
+        QString texto;
         try {
             gera(31, caminho);
         } catch (const ErroPonto &e) {
             falhou = e.tipo() == ErroPonto::Tipo::Falha;
+            texto = e.texto();
         }
         QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(falhou);
+        // The reason in Portuguese, none of the platform's English texts.
+        QVERIFY2(texto.startsWith(S("Não foi possível criar o arquivo")), qPrintable(texto));
+        QVERIFY2(!texto.contains(inglesDoQt()), qPrintable(texto));
         QCOMPARE(QDir(pasta->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A write that fails part-way (the file grows past what the system allows, as on a full
+    // disk): the system's reason in Portuguese, no partial file, the old file untouched.
+    void falhaDeGravacaoNoMeio()
+    {
+        const QString caminho = pasta->filePath(S("ponto.txt"));
+        {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        QList<QVariantMap> linhas;
+        for (int i = 1; i <= 3000; ++i)
+            linhas << QVariantMap{{S("NUMMATRIC"), i}, {S("CRACHA"), i}, {S("NOME"), S("SERVIDOR %1").arg(i)}};
+        report::VectorSource fonte(linhas);
+        rlimit antes{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &antes), 0);
+        const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit agora = antes;
+        agora.rlim_cur = 100 * 1024; // the first 256 KiB written at once do not fit
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &agora), 0);
+        QString texto;
+        bool falha = false;
+        try {
+            ArquivoPonto::gera(fonte, caminho);
+        } catch (const ErroPonto &e) {
+            falha = e.tipo() == ErroPonto::Tipo::Falha;
+            texto = e.texto();
+        }
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, sinal);
+        QVERIFY(falha);
+        QVERIFY2(texto.startsWith(S("Erro ao gravar o arquivo ") + caminho), qPrintable(texto));
+        QVERIFY2(texto.contains(S("o arquivo ficou maior do que o sistema permite")), qPrintable(texto));
+        QVERIFY2(!texto.contains(inglesDoQt()), qPrintable(texto));
+        QCOMPARE(le(caminho), QByteArray("anterior"));
+        QCOMPARE(QDir(pasta->path()).entryList(QDir::Files | QDir::Hidden), QStringList{S("ponto.txt")});
     }
 
     // A device or pipe is not a file to replace: refused, and left as it was.

@@ -240,6 +240,50 @@ private Q_SLOTS:
         QVERIFY(!env.dm->conexao().emTransacao());
     }
 
+    // The writer finds numbers too long for their fields in its own pass over the rows
+    // (another user may change them after the window's checks): the run fails listing
+    // every one of them, and nothing is written.
+    void numerosLongosRecusadosNaPassagem_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::newRow("procedimento") << QStringLiteral("procedimento")
+                                      << QStringList{QStringLiteral("Procedimento 999999999 (máximo 8 dígitos)")};
+        QTest::newRow("conveniada") << QStringLiteral("conveniada")
+                                    << QStringList{QStringLiteral("Cód. conveniada da remessa: 123456 (máximo 5 dígitos)")};
+        QTest::newRow("os dois") << QStringLiteral("os dois")
+                                 << QStringList{QStringLiteral("Cód. conveniada da remessa: 123456 (máximo 5 dígitos)"),
+                                                QStringLiteral("Procedimento 999999999 (máximo 8 dígitos)")};
+    }
+    void numerosLongosRecusadosNaPassagem()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QStringList, mensagens);
+        if (caso != QLatin1String("conveniada")) {
+            rhtest::exec(QStringLiteral("INSERT INTO RECH_REMESSASPROCEDIMENTOS VALUES (10, 1300, 999999999)"));
+            rhtest::exec(QStringLiteral("INSERT INTO RECH_REMESSASPROCEDIMENTOS VALUES (10, 1234, 999999999)"));
+        }
+        if (caso != QLatin1String("procedimento"))
+            rhtest::exec(QStringLiteral("UPDATE RECH_REMESSAS SET CODCONVENIADA = 123456 WHERE CODREMESSA = 10"));
+        ArquivoRemessa a = escritor();
+        a.setLimiteBytes(2 * 205);
+        QString texto;
+        try {
+            a.gera(10, 0, DATA_10, pasta->path());
+        } catch (const ErroRemessa &e) {
+            QCOMPARE(e.tipo(), ErroRemessa::Tipo::Falha);
+            texto = e.texto();
+        }
+        rhtest::exec(QStringLiteral("DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODPROCEDIMENTO = 999999999"));
+        rhtest::exec(QStringLiteral("UPDATE RECH_REMESSAS SET CODCONVENIADA = 12345 WHERE CODREMESSA = 10"));
+        QVERIFY2(texto.startsWith(QStringLiteral("Há números maiores que o seu campo no arquivo.")), qPrintable(texto));
+        // Each once, in the order of the window's checks.
+        QCOMPARE(texto.section(u'\n', 1), mensagens.join(u'\n'));
+        QCOMPARE(arquivosDe(pasta->path()), QStringList());
+        QCOMPARE(contador(10), 0);
+        QVERIFY(!env.dm->conexao().emTransacao());
+    }
+
     void arquivoExistenteSobreviveAFalha()
     {
         const QString caminho = pasta->filePath(NOME_10);

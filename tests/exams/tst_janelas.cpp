@@ -6,12 +6,14 @@
 #include "exams/cadremessasservidores.h"
 #include "exams/envioarquivoremessa.h"
 #include "framework/grade.h"
+#include "framework/pesquisapadrao.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QAbstractButton>
 #include <QStandardItemModel>
@@ -495,6 +497,63 @@ private Q_SLOTS:
                  40302040);
         QCOMPARE(w.Query.value(QStringLiteral("CODPROCEDIMENTO")).toInt(), 40302040);
         rhtest::exec(QStringLiteral("DELETE FROM RECH_REMESSASPROCEDIMENTOS WHERE CODREMESSA = 12"));
+        QVERIFY(!env.dm->conexao().emTransacao());
+    }
+
+    // Every profile but "A" sees the servants of the session's campus only: in the list of
+    // names and in the search (batch 10 has procedure rows of servants of both campuses).
+    void procedimentoDoServidorRestritoAoCampus_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<QList<int>>("servidores");
+        QTest::addColumn<QList<int>>("encontrados");
+        QTest::newRow("A") << QStringLiteral("A") << QList<int>{1234, 1300, 1400, 1500} << QList<int>{1234, 1300, 1500};
+        for (const char *p : {"U", "C", "G", "D"})
+            QTest::newRow(p) << QString::fromLatin1(p) << QList<int>{1300} << QList<int>{1300};
+    }
+    void procedimentoDoServidorRestritoAoCampus()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(QList<int>, servidores);
+        QFETCH(QList<int>, encontrados);
+        sessao().Perfil = perfil;
+        sessao().CodUnidade = 2;
+        struct Volta
+        {
+            ~Volta()
+            {
+                sessao().Perfil = QStringLiteral("A");
+                sessao().CodUnidade = 1;
+            }
+        } volta;
+        TFormCadRemessasProcedimentos w;
+        w.ativacao();
+        QList<int> lista;
+        for (int i = 0; i < w.cbServidor->count(); ++i)
+            if (w.cbServidor->itemData(i).isValid() && !w.cbServidor->itemData(i).isNull())
+                lista << w.cbServidor->itemData(i).toInt();
+        std::sort(lista.begin(), lista.end());
+        // The inactive servant of campus 1 is in the view too.
+        if (perfil == QLatin1String("A"))
+            lista.removeAll(1600);
+        QCOMPARE(lista, servidores);
+
+        env.janelas->roteiros.enqueue([](QDialog *d) {
+            auto *p = static_cast<TFpesqPadrao *>(d);
+            p->cbCampos->setCurrentIndex(p->cbCampos->findText(QStringLiteral("DESREMESSA"), Qt::MatchContains));
+            p->rbContem->setChecked(true);
+            p->edValor->setText(QStringLiteral("PERI"));
+            p->btnLocalizar->click();
+            p->btnOK->click();
+            return p->result();
+        });
+        w.actLocalizarExecute();
+        QList<int> achados;
+        for (int r = 0; r < w.Query.recordCount(); ++r)
+            if (!achados.contains(w.Query.value(r, QStringLiteral("CODUSUARIO")).toInt()))
+                achados << w.Query.value(r, QStringLiteral("CODUSUARIO")).toInt();
+        std::sort(achados.begin(), achados.end());
+        QCOMPARE(achados, encontrados);
         QVERIFY(!env.dm->conexao().emTransacao());
     }
 

@@ -177,8 +177,11 @@ BEGIN
         IF t.TABELA = 'zent_servidores' THEN
             restricao := 'codunidade = (SELECT rh_campus(current_user))';
         ELSIF t.TABELA = 'zent_usuarios' THEN
+            -- A person without a functional row yet is what a campus user registering a
+            -- servant has just written; only profiles that write see such rows.
             restricao := 'codunidade_acesso = (SELECT rh_campus(current_user)) OR '
-                         '(codunidade_acesso IS NULL AND (SELECT rh_campus(current_user)) IS NOT NULL)';
+                         '(codunidade_acesso IS NULL AND (SELECT rh_campus(current_user)) IS NOT NULL '
+                         'AND (SELECT rh_pode_escrever(current_user)))';
         ELSE
             restricao := format('%I IN (SELECT s.codservidor FROM zent_servidores s '
                                 'WHERE s.codunidade = (SELECT rh_campus(current_user)))', t.COLUNA);

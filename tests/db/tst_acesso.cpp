@@ -508,6 +508,23 @@ private Q_SLOTS:
         QCOMPARE(conta(OUTRO) > 0, d.leOutro);
     }
 
+    void personWithoutFunctionalRow_data()
+    {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<int>("ve");
+        // Seen by the profiles that register servants, not by consultation nor by nobody.
+        for (const auto &[p, v] : {std::pair{"A", 1}, {"U", 1}, {"G", 1}, {"D", 1}, {"C", 0}, {"N", 0}})
+            QTest::newRow(p) << S(p) << v;
+    }
+    void personWithoutFunctionalRow()
+    {
+        QFETCH(QString, perfil);
+        QFETCH(int, ve);
+        rhtest::exec(S("INSERT INTO ZENT_USUARIOS (CODUSUARIO, CATEGORIA, NUMMATRIC, NOME) VALUES "
+                       "(8632, 'S', 8632, 'SEM VINCULO') ON CONFLICT DO NOTHING"));
+        QCOMPARE(executaComo(perfil, S("SELECT count(*) FROM ZENT_USUARIOS WHERE CODUSUARIO = 8632")).linhas, ve);
+    }
+
     void deletingOwnCampusServant()
     {
         // The whole person, as the register deletes it: functional row, then person row.

@@ -3,6 +3,9 @@
 // shared folder holding good, old, foreign, tampered and hostile files. Each
 // case says whether the module was installed, which module was started, and
 // what the user was told.
+#include <QtGlobal>
+
+#ifdef Q_OS_LINUX
 #include "cenario.h"
 #include "compartilhamentofuse.h"
 
@@ -764,5 +767,19 @@ private Q_SLOTS:
         }
     }
 };
+#else
+// The stand-in launcher is driven through Linux's own settings files, named
+// pipes, mounts and FUSE: on other systems these cases are not run.
+#include "support/testdb.h"
+
+#include <QTest>
+
+class TstEntrada : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void soNoLinux() { QSKIP("the launcher's start cases need Linux (settings files, named pipes, FUSE)"); }
+};
+#endif
 RH_TEST(TstEntrada)
 #include "tst_entrada.moc"

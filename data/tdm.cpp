@@ -97,6 +97,21 @@ QString motivoPgpassIgnorado()
 {
     // libpq only says this on standard error, which a desktop user never sees.
     QString arquivo = qEnvironmentVariable("PGPASSFILE");
+#ifdef Q_OS_WIN
+    // On Windows libpq reads %APPDATA%\postgresql\pgpass.conf and never looks at the file's
+    // permissions; it ignores only what is not a plain file.
+    if (arquivo.isEmpty()) {
+        const QString appdata = qEnvironmentVariable("APPDATA");
+        if (appdata.isEmpty())
+            return {};
+        arquivo = QDir(appdata).filePath(QStringLiteral("postgresql/pgpass.conf"));
+    }
+    const QFileInfo info(arquivo);
+    if (!info.exists() || info.isFile())
+        return {};
+    return QStringLiteral("O arquivo de senhas %1 foi ignorado porque não é um arquivo comum.")
+        .arg(QDir::toNativeSeparators(arquivo));
+#else
     if (arquivo.isEmpty())
         arquivo = QDir::home().filePath(QStringLiteral(".pgpass"));
     const QFileInfo info(arquivo);
@@ -109,6 +124,7 @@ QString motivoPgpassIgnorado()
     return QStringLiteral("O arquivo de senhas %1 foi ignorado porque outros usuários podem lê-lo; "
                           "deixe-o legível só pelo dono (chmod 600 %1).")
         .arg(QDir::toNativeSeparators(arquivo));
+#endif
 }
 
 QString nomeDaAplicacao()

@@ -43,7 +43,51 @@ bool confereComModuloInstalado(const Assinatura &a, const QString &atual, const 
         && assinaturaConfere(a, tamanho, resumo, chave);
 }
 
+// The module and release of the record now beside the installed module, as
+// an install reports them; Nada when it cannot be read.
+Desfecho instaladoAntes(const QString &atual)
+{
+    const AssinaturaLida r = lerArquivoAssinatura(caminhoAssinatura(atual), FormaAssinatura::Instalada);
+    if (!r.ok)
+        return de(Desfecho::Tipo::Nada);
+    Desfecho d = de(Desfecho::Tipo::Instalado);
+    d.modulo = r.assinatura.modulo;
+    d.release = r.assinatura.release;
+    return d;
+}
+
+Desfecho verificarEAtualizar(const PedidoAtualizacao &p, ControleTarefa &c);
+
 Desfecho atualizar(const PedidoAtualizacao &p, ControleTarefa &c)
+{
+    // A module that waited for the current one to be free (Windows refuses to
+    // replace a running program) takes its place first: it was verified when
+    // it was copied, and it is local, so a shared folder out of reach does
+    // not hold it back. While it still waits nothing more is copied.
+    if (p.atual.isEmpty())
+        return verificarEAtualizar(p, c);
+    const ResultadoTroca troca = concluirTroca(p.atual);
+    c.passo();
+    switch (troca.estado) {
+    case ResultadoTroca::Estado::Nada:
+        return verificarEAtualizar(p, c);
+    case ResultadoTroca::Estado::Aguardando:
+        return de(Desfecho::Tipo::Pendente, troca.erro);
+    case ResultadoTroca::Estado::Falhou:
+        return de(Desfecho::Tipo::Falhou, troca.erro);
+    case ResultadoTroca::Estado::Trocado:
+        break;
+    }
+    Desfecho d = verificarEAtualizar(p, c);
+    if (d.tipo == Desfecho::Tipo::Nada) {
+        // Up to date with the module just put in place: its release is recorded as an install's.
+        d = instaladoAntes(p.atual);
+        d.motivo = troca.erro;
+    }
+    return d;
+}
+
+Desfecho verificarEAtualizar(const PedidoAtualizacao &p, ControleTarefa &c)
 {
     // An empty name is a missing file (QFileInfo("") would be the current
     // folder). Anything at the new path counts as present: what it is (a named
@@ -119,6 +163,8 @@ Desfecho atualizar(const PedidoAtualizacao &p, ControleTarefa &c)
         d.release = assinatura.release;
         return d;
     }
+    if (r.pendente)
+        return de(Desfecho::Tipo::Pendente, r.erro);
     return de(r.recusado ? Desfecho::Tipo::Recusado : Desfecho::Tipo::Falhou, r.erro);
 }
 

@@ -46,7 +46,8 @@ struct Desfecho
         AtualNaoEncontrado, // no file at "Old"
         Recusado,           // the new module may not be installed: motivo
         Falhou,             // something failed while updating: motivo
-        Instalado           // modulo, release; motivo may tell of a lesser failure
+        Instalado,          // modulo, release; motivo may tell of a lesser failure
+        Pendente            // the current module is in use: the new one is put in place at a later start
     };
     Tipo tipo = Tipo::Nada;
     QString motivo;

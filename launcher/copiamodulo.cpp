@@ -1,6 +1,9 @@
 #include "launcher/copiamodulo.h"
 
 #include "launcher/assinatura.h"
+#include "launcher/substituicao.h"
+
+#include <QFile>
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -55,6 +58,43 @@ bool gravarNoDisco(QSaveFile &f)
 
 } // namespace
 
+QString caminhoPendente(const QString &destino)
+{
+    return destino + QStringLiteral(".pendente");
+}
+
+ResultadoTroca concluirTroca(const QString &destino)
+{
+    const QString pendente = caminhoPendente(destino);
+    const QString registroPendente = caminhoAssinatura(pendente);
+    ResultadoTroca r;
+    if (QFileInfo(pendente).isFile()) {
+        const Substituicao s = substituirArquivo(pendente, destino);
+        if (s.estado == Substituicao::Estado::EmUso) {
+            r.estado = ResultadoTroca::Estado::Aguardando;
+            r.erro = s.erro;
+            return r;
+        }
+        if (s.estado == Substituicao::Estado::Falhou) {
+            r.estado = ResultadoTroca::Estado::Falhou;
+            r.erro = QStringLiteral("não foi possível colocar a nova versão do módulo no lugar da atual (%1)").arg(s.erro);
+            return r;
+        }
+        r.estado = ResultadoTroca::Estado::Trocado;
+    } else if (!QFileInfo(registroPendente).isFile()) {
+        return r;
+    }
+    // The module is in place (now or at an interrupted start): its record follows.
+    if (QFileInfo(registroPendente).isFile()) {
+        const Substituicao s = substituirArquivo(registroPendente, caminhoAssinatura(destino));
+        if (s.estado != Substituicao::Estado::Feita)
+            r.erro = QStringLiteral("o módulo foi instalado, mas a assinatura ao lado dele não pôde ser gravada (%1)")
+                         .arg(s.erro);
+        r.estado = ResultadoTroca::Estado::Trocado;
+    }
+    return r;
+}
+
 ResultadoCopia instalarModulo(const FonteModulo &modulo, const QString &destino, const Aprovar &aprovar,
                               Andamento *andamento)
 {
@@ -63,7 +103,8 @@ ResultadoCopia instalarModulo(const FonteModulo &modulo, const QString &destino,
     // QSaveFile writes to a temporary file beside `destino` and renames it on
     // commit(); while it is open, permission and time calls act on that
     // temporary file, so the current module is untouched until the rename.
-    QSaveFile f(destino);
+    const QString pendente = caminhoPendente(destino);
+    QSaveFile f(pendente);
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly))
         return falha(f.errorString());
@@ -108,7 +149,7 @@ ResultadoCopia instalarModulo(const FonteModulo &modulo, const QString &destino,
 
     // The record is written out in full before either file is put in place: a
     // disk too full for it installs nothing.
-    QSaveFile registro(caminhoAssinatura(destino));
+    QSaveFile registro(caminhoAssinatura(pendente));
     registro.setDirectWriteFallback(false);
     if (!aprovacao.registro.isEmpty()) {
         if (!registro.open(QIODevice::WriteOnly) || registro.write(aprovacao.registro) != aprovacao.registro.size()
@@ -122,14 +163,39 @@ ResultadoCopia instalarModulo(const FonteModulo &modulo, const QString &destino,
         r.cancelado = true;
         return r;
     }
+    // A copy still waiting from an earlier update gives way to this one: its
+    // record goes first, so the record waiting never belongs to another copy.
+    const QString registroPendente = caminhoAssinatura(pendente);
+    if (QFileInfo::exists(registroPendente) && !QFile::remove(registroPendente))
+        return falha(QStringLiteral("não foi possível remover a assinatura de uma atualização anterior (%1)")
+                         .arg(registroPendente),
+                     &f, &registro);
     if (!f.commit())
         return falha(f.errorString(), nullptr, &registro);
     ResultadoCopia r;
-    r.instalado = true;
-    // The record beside it stays the previous one, which names a lower release.
+    // Without its record the waiting copy is put in place alone: the record
+    // beside the module stays the previous one, which names a lower release.
+    QString erroRegistro;
     if (!aprovacao.registro.isEmpty() && !registro.commit())
-        r.erro = QStringLiteral("o módulo foi instalado, mas a assinatura ao lado dele não pôde ser gravada (%1)")
-                     .arg(registro.errorString());
+        erroRegistro = QStringLiteral("o módulo foi instalado, mas a assinatura ao lado dele não pôde ser gravada (%1)")
+                           .arg(registro.errorString());
+    const ResultadoTroca troca = concluirTroca(destino);
+    switch (troca.estado) {
+    case ResultadoTroca::Estado::Trocado:
+        r.instalado = true;
+        r.erro = !erroRegistro.isEmpty() ? erroRegistro : troca.erro;
+        break;
+    case ResultadoTroca::Estado::Nada:
+        r.erro = QStringLiteral("a cópia do módulo desapareceu antes de ser colocada no lugar (%1)").arg(pendente);
+        break;
+    case ResultadoTroca::Estado::Aguardando:
+        r.pendente = true;
+        r.erro = troca.erro;
+        break;
+    case ResultadoTroca::Estado::Falhou:
+        r.erro = troca.erro;
+        break;
+    }
     return r;
 }
 

@@ -52,6 +52,10 @@ struct ResultadoCopia
 {
     // Installed; `erro` may still tell of the record beside it not written.
     bool instalado = false;
+    // Approved and written whole, but the current module is in use (Windows
+    // does not replace a running program): the copy waits beside it under
+    // caminhoPendente() with its record, and a later start puts both in place.
+    bool pendente = false;
     // The bytes read were not approved (`erro` says why): nothing installed.
     bool recusado = false;
     bool cancelado = false;
@@ -61,11 +65,35 @@ struct ResultadoCopia
 // Streams the module into a temporary file in the destination's folder,
 // digesting what it writes, and asks `aprovar`. Approved, the copy gets the
 // new file's modification time and the execute permission, is flushed to disk
-// and renamed over the destination, and the record beside it likewise (the
-// module first: whatever happens between the two renames, the record never
-// names a release the installed module is not). A failure at any step leaves
-// the destination and its record as they were.
+// and renamed to the waiting name beside the destination, and the record
+// likewise; then both are put in place as concluirTroca() does (the module
+// first: whatever happens between the renames, the record never names a
+// release the installed module is not). A failure at any step leaves the
+// destination and its record as they were; a destination in use leaves the
+// copy waiting (`pendente`).
 ResultadoCopia instalarModulo(const FonteModulo &modulo, const QString &destino, const Aprovar &aprovar,
                               Andamento *andamento = nullptr);
+
+// Where an approved copy waits while the module at `destino` is in use; its
+// record waits beside it (caminhoAssinatura() of this name).
+QString caminhoPendente(const QString &destino);
+
+struct ResultadoTroca
+{
+    enum class Estado {
+        Nada,       // nothing waiting
+        Trocado,    // the waiting copy is now the module; erro may tell of its record
+        Aguardando, // the module is still in use: the copy keeps waiting
+        Falhou      // erro; the module and the waiting copy are as they were
+    };
+    Estado estado = Estado::Nada;
+    QString erro;
+};
+
+// Puts a copy waiting beside `destino` in its place, then its record beside
+// it. A record left waiting alone is the end of a swap that was interrupted
+// after the module: it is put in place too. The module at `destino` stays
+// startable whatever fails.
+ResultadoTroca concluirTroca(const QString &destino);
 
 } // namespace modl

@@ -72,6 +72,8 @@ InicioLauncher::Resultado InicioLauncher::executar()
         const Desfecho d = m_dep.atualizar(pedido, instalacao.prazoSemProgresso);
         switch (d.tipo) {
         case Desfecho::Tipo::Nada:
+        case Desfecho::Tipo::Pendente:
+            // (Waiting for the current module to be free: put in place at a later start.)
             break;
         case Desfecho::Tipo::NovoNaoEncontrado:
             avisar(textoNovoNaoEncontrado(novo));

@@ -8,6 +8,7 @@
 #include "platform/dialogs/dialogos.h"
 #include "platform/settings/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +102,47 @@ private Q_SLOTS:
         Settings::setValues({}, QString());
     }
 
+#ifdef Q_OS_WIN
+    // libpq on Windows reads %APPDATA%\postgresql\pgpass.conf and never ignores it for its
+    // permissions: only something there that is not a plain file is explained.
+    void passwordFileOnWindows()
+    {
+        QTemporaryDir pasta;
+        const QByteArray antes = qgetenv("PGPASSFILE");
+        const QByteArray appdata = qgetenv("APPDATA");
+        qunsetenv("PGPASSFILE");
+        qputenv("APPDATA", QFile::encodeName(pasta.path()));
+        QVERIFY(QDir(pasta.path()).mkpath(QStringLiteral("postgresql")));
+        const QString padrao = pasta.filePath(QStringLiteral("postgresql/pgpass.conf"));
+        QVERIFY(motivoPgpassIgnorado().isEmpty());
+        {
+            QFile f(padrao);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("*:*:*:*:segredo\n");
+        }
+        QVERIFY(QFile::setPermissions(padrao, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                  | QFile::ReadOther | QFile::WriteOther));
+        QVERIFY(motivoPgpassIgnorado().isEmpty());
+        QVERIFY(QFile::remove(padrao));
+        QVERIFY(QDir(pasta.path()).mkpath(QStringLiteral("postgresql/pgpass.conf")));
+        QString texto = motivoPgpassIgnorado();
+        QVERIFY2(texto.contains(QStringLiteral("não é um arquivo comum"))
+                     && texto.contains(QDir::toNativeSeparators(padrao)),
+                 qPrintable(texto));
+        // PGPASSFILE names another file.
+        const QString outro = pasta.filePath(QStringLiteral("senhas"));
+        qputenv("PGPASSFILE", QFile::encodeName(outro));
+        QVERIFY(motivoPgpassIgnorado().isEmpty());
+        QVERIFY(QDir(pasta.path()).mkpath(QStringLiteral("senhas")));
+        texto = motivoPgpassIgnorado();
+        QVERIFY2(texto.contains(QDir::toNativeSeparators(outro)), qPrintable(texto));
+        qputenv("APPDATA", appdata);
+        if (antes.isNull())
+            qunsetenv("PGPASSFILE");
+        else
+            qputenv("PGPASSFILE", antes);
+    }
+#else
     void ignoredPasswordFileIsExplainedWhenTheConnectionFails()
     {
         QTemporaryDir pasta;
@@ -142,6 +184,7 @@ private Q_SLOTS:
             qputenv("PGPASSFILE", antes);
         QSqlDatabase::removeDatabase(QStringLiteral("pgpass_ignorado"));
     }
+#endif
 
     // The audit row is read and written in one flight; a row left by an unfinished run is
     // refused by the key, reported and reused, also inside another window's open edit,

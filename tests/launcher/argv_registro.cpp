@@ -11,11 +11,22 @@ int main(int argc, char **argv)
     const std::string destino = std::string(argv[0]) + ".args";
     const std::string temporario = destino + ".tmp";
     {
-        std::ofstream f(temporario);
+        // Binary: one '\n' per line on every system.
+        std::ofstream f(temporario, std::ios::binary);
         char pasta[4096] = {};
-        f << (getcwd(pasta, sizeof pasta) ? pasta : "") << '\n';
+        std::string atual = getcwd(pasta, sizeof pasta) ? pasta : "";
+#ifdef _WIN32
+        // In the form Qt gives paths, as the tests compare them.
+        for (char &c : atual)
+            if (c == '\\')
+                c = '/';
+#endif
+        f << atual << '\n';
         for (int i = 1; i < argc; ++i)
             f << argv[i] << '\n';
     }
+#ifdef _WIN32
+    std::remove(destino.c_str()); // (rename does not replace a file there)
+#endif
     return std::rename(temporario.c_str(), destino.c_str()) == 0 ? 0 : 1;
 }

@@ -28,6 +28,19 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, caminho(QStringLiteral("config")));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, caminho(QStringLiteral("config")));
         erroChaves = modl::gerarChaves(chaveSecreta(), chavePublica());
+        limparRegistro();
+    }
+    ~Cenario() { limparRegistro(); }
+    Cenario(const Cenario &) = delete;
+    Cenario &operator=(const Cenario &) = delete;
+
+    // On Windows the user's values are in the registry, which no path redirects:
+    // each scenario starts and ends with the launcher's key empty.
+    static void limparRegistro()
+    {
+#ifdef Q_OS_WIN
+        QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Kelvo\\modlauncher"), QSettings::NativeFormat).clear();
+#endif
     }
 
     QString caminho(const QString &relativo) const { return dir.filePath(relativo); }

@@ -7,9 +7,12 @@
 // its "Cancelar" that long after it shows. MODL_TESTE_FALHA=bad_alloc or
 // =thread makes starting the update's thread fail (as under a memory limit).
 // Any other window is closed right away after noting the locale and Qt's own
-// "Cancel" button text as the user would see them.
+// "Cancel" button text as the user would see them. MODL_TESTE_TRAVA=1 makes a
+// module that another process holds locked (flock) refuse to be replaced, as
+// Windows refuses to replace a running program.
 #include "launcher/aplicacao.h"
 #include "launcher/mensagens.h"
+#include "launcher/substituicao.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -21,7 +24,30 @@
 #include <new>
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+#ifdef Q_OS_UNIX
+bool travadoPorOutro(const QString &destino)
+{
+    const int fd = ::open(QFile::encodeName(destino).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool travado = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return travado;
+}
+[[maybe_unused]] const bool travaDoTeste = [] {
+    if (qEnvironmentVariableIsSet("MODL_TESTE_TRAVA"))
+        modl::definirTesteEmUso(&travadoPorOutro);
+    return true;
+}();
+#endif
 
 QString escapar(QString t)
 {

@@ -172,7 +172,11 @@ private Q_SLOTS:
     {
         Cenario c;
         const QByteArray ini = QFile::encodeName(c.caminho(QStringLiteral("launcher/modlauncher.ini")));
+#ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(ini.constData(), 0644), 0);
+#else
+        QSKIP("named pipes in a folder are a Unix file type");
+#endif
         const modl::Instalacao i = modl::lerInstalacao(c.launcher());
         QCOMPARE(i.chavePublica, c.chavePublica());
         QCOMPARE(i.tamanhoMaximoModulo, modl::tamanhoMaximoModuloPadrao);
@@ -251,7 +255,11 @@ private Q_SLOTS:
         Cenario c;
         QVERIFY(QDir(c.caminho(QStringLiteral("config"))).mkpath(QStringLiteral("Kelvo")));
         const QString caminho = c.caminho(QStringLiteral("config/") + arquivo);
+#ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(caminho).constData(), 0644), 0);
+#else
+        QSKIP("named pipes in a folder are a Unix file type (the Windows settings are in the registry)");
+#endif
         const modl::ConfigLauncher config(c.launcher());
         QCOMPARE(config.novo(), QString());
         QCOMPARE(config.atual(), QString());

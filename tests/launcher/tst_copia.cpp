@@ -5,6 +5,7 @@
 #include "launcher/atualizacao.h"
 #include "launcher/copiamodulo.h"
 #include "launcher/frmcopia.h"
+#include "launcher/substituicao.h"
 #include "support/testdb.h"
 
 #include <QDirIterator>
@@ -68,6 +69,44 @@ public:
         ControleTarefa::avancou(bytes);
     }
 };
+
+// Files that refuse to be replaced while a test holds them, as Windows refuses
+// to replace a running program.
+QStringList &arquivosEmUso()
+{
+    static QStringList lista;
+    return lista;
+}
+bool emUsoNoTeste(const QString &destino)
+{
+    return arquivosEmUso().contains(destino);
+}
+class EmUso
+{
+public:
+    explicit EmUso(const QStringList &arquivos)
+    {
+        arquivosEmUso() = arquivos;
+        modl::definirTesteEmUso(&emUsoNoTeste);
+    }
+    ~EmUso()
+    {
+        modl::definirTesteEmUso(nullptr);
+        arquivosEmUso().clear();
+    }
+    void liberar() { arquivosEmUso().clear(); }
+    EmUso(const EmUso &) = delete;
+    EmUso &operator=(const EmUso &) = delete;
+};
+
+// One start's update job, run to its end on this thread.
+modl::Desfecho rodarAtualizacao(const modl::PedidoAtualizacao &p)
+{
+    modl::ControleTarefa controle;
+    modl::executarAtualizacao(p, controle);
+    const auto d = controle.desfecho();
+    return d ? *d : modl::Desfecho{modl::Desfecho::Tipo::Falhou, QStringLiteral("sem desfecho"), {}, 0};
+}
 
 } // namespace
 
@@ -159,9 +198,21 @@ private Q_SLOTS:
         const QDateTime tempo = QDateTime::fromMSecsSinceEpoch(1'650'000'000'123);
         const modl::ResultadoCopia r = modl::instalarModulo(Cenario::moduloDeBytes(c.novo(), novo, tempo), c.atual(),
                                                             Cenario::aprovarSe(novo, "registro\n"));
+#ifdef Q_OS_WIN
+        // Windows refuses to replace a file that is open (a running program
+        // is): the copy waits until it is closed.
+        QVERIFY2(r.pendente, qPrintable(r.erro));
+        QCOMPARE(aberto.readAll(), antigo);
+        QCOMPARE(Cenario::ler(c.atual()), antigo);
+        aberto.close();
+        const modl::ResultadoTroca t = modl::concluirTroca(c.atual());
+        QCOMPARE(int(t.estado), int(modl::ResultadoTroca::Estado::Trocado));
+        QVERIFY2(t.erro.isEmpty(), qPrintable(t.erro));
+#else
         QVERIFY2(r.instalado, qPrintable(r.erro));
         QVERIFY(r.erro.isEmpty());
         QCOMPARE(aberto.readAll(), antigo);
+#endif
         QCOMPARE(Cenario::ler(c.atual()), novo);
         QCOMPARE(QFileInfo(c.atual()).lastModified(), tempo);
         const auto p = QFileInfo(c.atual()).permissions();
@@ -259,6 +310,137 @@ private Q_SLOTS:
         QCOMPARE(d->motivo, motivo);
         QCOMPARE(Cenario::ler(c.atual()), instala ? assinado : antigo);
         QCOMPARE(Cenario::releaseDaAssinatura(c.atual()), quint64(instala ? 2 : 1));
+    }
+
+    // The current module in use (running, as Windows sees it): the verified
+    // copy waits beside it with its record and the current module stays as it
+    // was; while it is in use, later starts copy nothing again, even with the
+    // shared folder out of reach; the first start that finds it free puts the
+    // module and then its record in place.
+    void moduloEmUsoEsperaAProximaPartida()
+    {
+        Cenario c;
+        QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
+        using namespace std::chrono_literals;
+        const auto base = std::chrono::nanoseconds(1'700'000'000s);
+        const QByteArray antigo = Cenario::conteudoModulo("antigo");
+        QVERIFY(c.instalarAMao(c.atual(), antigo, 1));
+        Cenario::tocar(c.atual(), base);
+        const QByteArray novo = Cenario::conteudoModulo("novo") + QByteArray(300000, 'n');
+        const auto publicar = [&] {
+            QVERIFY(Cenario::escrever(c.novo(), novo));
+            QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 2).isEmpty());
+            Cenario::tocar(c.novo(), base + 3600s);
+        };
+        publicar();
+        modl::PedidoAtualizacao p;
+        p.novo = c.novo();
+        p.atual = c.atual();
+        p.chavePublica = c.chavePublica();
+        p.tamanhoMaximo = modl::tamanhoMaximoModuloPadrao;
+        const QString pendente = modl::caminhoPendente(c.atual());
+
+        EmUso emUso({c.atual()});
+        for (int partida = 0; partida < 2; ++partida) {
+            const modl::Desfecho d = rodarAtualizacao(p);
+            QCOMPARE(d.tipo, modl::Desfecho::Tipo::Pendente);
+            QCOMPARE(Cenario::ler(c.atual()), antigo);
+            QCOMPARE(Cenario::releaseDaAssinatura(c.atual()), quint64(1));
+            QCOMPARE(Cenario::ler(pendente), novo);
+            QCOMPARE(Cenario::releaseDaAssinatura(pendente), quint64(2));
+            QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))),
+                     (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.pendente"),
+                                  QStringLiteral("sistema.mdl.exe.pendente.sig"),
+                                  QStringLiteral("sistema.mdl.exe.sig")}));
+            // The next start finds the shared folder out of reach.
+            QVERIFY(QFile::remove(c.novo()) || partida > 0);
+        }
+#ifdef Q_OS_UNIX
+        QVERIFY(QFileInfo(pendente).permissions() & QFile::ExeOwner);
+#endif
+        emUso.liberar();
+        publicar();
+        const modl::Desfecho d = rodarAtualizacao(p);
+        QCOMPARE(d.tipo, modl::Desfecho::Tipo::Instalado);
+        QCOMPARE(d.motivo, QString());
+        QCOMPARE(d.modulo, QStringLiteral("sistema.mdl.exe"));
+        QCOMPARE(d.release, quint64(2));
+        QCOMPARE(Cenario::ler(c.atual()), novo);
+        QCOMPARE(Cenario::releaseDaAssinatura(c.atual()), quint64(2));
+        QCOMPARE(QFileInfo(c.atual()).lastModified(), QFileInfo(c.novo()).lastModified());
+        QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))),
+                 (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.sig")}));
+        // Up to date from then on.
+        QCOMPARE(rodarAtualizacao(p).tipo, modl::Desfecho::Tipo::Nada);
+    }
+
+    // The module put in place, its record refused (in use): the record beside
+    // the module stays the older one, never naming a release above the
+    // installed module; the next start that can puts the waiting record in place.
+    void registroQueNaoTrocaTerminaNaProximaPartida()
+    {
+        Cenario c;
+        QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
+        using namespace std::chrono_literals;
+        const QByteArray antigo = Cenario::conteudoModulo("antigo");
+        QVERIFY(c.instalarAMao(c.atual(), antigo, 1));
+        Cenario::tocar(c.atual(), 1'700'000'000s);
+        const QByteArray novo = Cenario::conteudoModulo("novo");
+        QVERIFY(Cenario::escrever(c.novo(), novo));
+        QVERIFY(modl::assinarModulo(c.chaveSecreta(), c.novo(), 2).isEmpty());
+        Cenario::tocar(c.novo(), 1'700'003'600s);
+        modl::PedidoAtualizacao p;
+        p.novo = c.novo();
+        p.atual = c.atual();
+        p.chavePublica = c.chavePublica();
+        p.tamanhoMaximo = modl::tamanhoMaximoModuloPadrao;
+
+        {
+            EmUso emUso({modl::caminhoAssinatura(c.atual())});
+            const modl::Desfecho d = rodarAtualizacao(p);
+            QCOMPARE(d.tipo, modl::Desfecho::Tipo::Instalado);
+            QVERIFY2(d.motivo.startsWith(QStringLiteral("o módulo foi instalado, mas a assinatura ao lado dele não pôde "
+                                                        "ser gravada")),
+                     qPrintable(d.motivo));
+            QCOMPARE(Cenario::ler(c.atual()), novo);
+            QCOMPARE(Cenario::releaseDaAssinatura(c.atual()), quint64(1));
+            QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))),
+                     (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.pendente.sig"),
+                                  QStringLiteral("sistema.mdl.exe.sig")}));
+        }
+        const modl::Desfecho d = rodarAtualizacao(p);
+        QCOMPARE(d.tipo, modl::Desfecho::Tipo::Instalado);
+        QCOMPARE(d.release, quint64(2));
+        QCOMPARE(Cenario::ler(c.atual()), novo);
+        QCOMPARE(Cenario::releaseDaAssinatura(c.atual()), quint64(2));
+        QCOMPARE(arquivosDaPasta(c.caminho(QStringLiteral("local"))),
+                 (QStringList{QStringLiteral("sistema.mdl.exe"), QStringLiteral("sistema.mdl.exe.sig")}));
+    }
+
+    // A copy left waiting by an earlier update gives way to a newer one: the
+    // waiting module and record are both the newer release's.
+    void copiaNovaSubstituiAQueEspera()
+    {
+        Cenario c;
+        const QByteArray antigo = Cenario::conteudoModulo("antigo");
+        QVERIFY(Cenario::escrever(c.atual(), antigo));
+        EmUso emUso({c.atual()});
+        const QString pendente = modl::caminhoPendente(c.atual());
+        for (const QByteArray &versao : {QByteArray("v2"), QByteArray("v3")}) {
+            const QByteArray novo = Cenario::conteudoModulo(versao);
+            const modl::ResultadoCopia r = modl::instalarModulo(Cenario::moduloDeBytes(c.novo(), novo, QDateTime()),
+                                                                c.atual(), Cenario::aprovarSe(novo, versao + "\n"));
+            QVERIFY(r.pendente);
+            QVERIFY(!r.instalado);
+            QCOMPARE(Cenario::ler(pendente), novo);
+            QCOMPARE(Cenario::ler(modl::caminhoAssinatura(pendente)), versao + "\n");
+            QCOMPARE(Cenario::ler(c.atual()), antigo);
+        }
+        emUso.liberar();
+        QCOMPARE(int(modl::concluirTroca(c.atual()).estado), int(modl::ResultadoTroca::Estado::Trocado));
+        QCOMPARE(Cenario::ler(c.atual()), Cenario::conteudoModulo("v3"));
+        QCOMPARE(Cenario::ler(modl::caminhoAssinatura(c.atual())), QByteArray("v3\n"));
+        QCOMPARE(int(modl::concluirTroca(c.atual()).estado), int(modl::ResultadoTroca::Estado::Nada));
     }
 
 #ifdef Q_OS_LINUX

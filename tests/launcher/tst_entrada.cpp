@@ -3,6 +3,9 @@
 // shared folder holding good, old, foreign, tampered and hostile files. Each
 // case says whether the module was installed, which module was started, and
 // what the user was told.
+#include <QtGlobal>
+
+#ifdef Q_OS_LINUX
 #include "cenario.h"
 #include "compartilhamentofuse.h"
 
@@ -20,6 +23,7 @@
 
 #include <memory>
 
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -417,6 +421,57 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(c.novoAqui + QStringLiteral(".args")));
     }
 
+    // A module in use when the update arrives (Windows refuses to replace a
+    // running program; here another process holds it locked): the user is told
+    // nothing and the current module starts, at that start and at each one
+    // while it stays in use; the first start that finds it free puts the new
+    // module and its signature in place, records the release and starts it.
+    void moduloEmUsoTrocaNaProximaPartida()
+    {
+        Instalacao c;
+        QVERIFY2(c.erroChaves.isEmpty(), qPrintable(c.erroChaves));
+        QVERIFY(c.okLauncher);
+        const QByteArray antigo = Cenario::conteudoModulo("release 1");
+        QVERIFY(c.instalarAMao(c.atualAqui, antigo, 1));
+        Cenario::tocar(c.atualAqui, base);
+        c.configurarAqui();
+        const QByteArray novo = Cenario::conteudoModulo("release 2");
+        QVERIFY(c.publicar(novo, 2, 3600s));
+        const QString pendente = modl::caminhoPendente(c.atualAqui);
+        const QHash<QString, QString> trava{{QStringLiteral("MODL_TESTE_TRAVA"), QStringLiteral("1")}};
+        const QStringList iniciado{QFileInfo(c.atualAqui).absolutePath(), QStringLiteral("//OJGDAP")};
+
+        QFile emExecucao(c.atualAqui);
+        QVERIFY(emExecucao.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(emExecucao.handle(), LOCK_EX | LOCK_NB), 0);
+        for (int partida = 0; partida < 2; ++partida) {
+            QVERIFY2(c.rodar({}, trava), "o launcher não terminou sozinho");
+            QCOMPARE(c.codigo, 0);
+            QCOMPARE(c.doTipo(QStringLiteral("aviso")).size(), 0);
+            QCOMPARE(c.doTipo(QStringLiteral("erro")).size(), 0);
+            QCOMPARE(registroDoModulo(c.atualAqui, true), iniciado);
+            QVERIFY(QFile::remove(c.atualAqui + QStringLiteral(".args")));
+            QCOMPARE(Cenario::ler(c.atualAqui), antigo);
+            QCOMPARE(c.releaseAoLado(), quint64(0)); // still the published form of release 1
+            QCOMPARE(Cenario::releaseDaAssinatura(c.atualAqui), quint64(1));
+            QCOMPARE(Cenario::ler(pendente), novo);
+            QCOMPARE(Cenario::releaseDaAssinatura(pendente), quint64(2));
+            QCOMPARE(c.releaseRegistrada(), quint64(0));
+        }
+        emExecucao.close();
+
+        QVERIFY2(c.rodar({}, trava), "o launcher não terminou sozinho");
+        QCOMPARE(c.codigo, 0);
+        QCOMPARE(c.doTipo(QStringLiteral("aviso")).size(), 0);
+        QCOMPARE(registroDoModulo(c.atualAqui, true), iniciado);
+        QVERIFY(QFile::remove(c.atualAqui + QStringLiteral(".args")));
+        QCOMPARE(Cenario::ler(c.atualAqui), novo);
+        QCOMPARE(c.releaseAoLado(), quint64(2));
+        QCOMPARE(c.releaseRegistrada(), quint64(2));
+        QVERIFY(!QFileInfo::exists(pendente));
+        QVERIFY(!QFileInfo::exists(modl::caminhoAssinatura(pendente)));
+    }
+
     // The release floor is the installed module's own signature, kept beside
     // it: whoever runs the launcher, under whatever name, with whatever
     // per-user record, an older release is not installed over a newer one.
@@ -712,5 +767,19 @@ private Q_SLOTS:
         }
     }
 };
+#else
+// The stand-in launcher is driven through Linux's own settings files, named
+// pipes, mounts and FUSE: on other systems these cases are not run.
+#include "support/testdb.h"
+
+#include <QTest>
+
+class TstEntrada : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void soNoLinux() { QSKIP("the launcher's start cases need Linux (settings files, named pipes, FUSE)"); }
+};
+#endif
 RH_TEST(TstEntrada)
 #include "tst_entrada.moc"

@@ -1,4 +1,5 @@
 #include "exams/arquivoremessa.h"
+#include "platform/sistema/motivo.h"
 
 #include "data/conexao.h"
 #include "data/dberro.h"
@@ -66,39 +67,13 @@ QString textoFalha(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-// Why the system refused a file operation, in Portuguese (Qt's own texts are English, and
-// say "Unknown error" for a full disk).
+// Why the system refused a file operation, in Portuguese.
 QString motivoDoSistema(int erro, const QString &doQt)
 {
-    switch (erro) {
-    case ENOSPC:
-        return S("não há espaço livre no disco");
-#ifdef EDQUOT
-    case EDQUOT:
-        return S("a cota de disco do usuário acabou");
-#endif
-    case EACCES:
-    case EPERM:
-        return S("sem permissão para gravar nesta pasta");
-    case EROFS:
-        return S("o disco é somente para leitura");
-    case ENOENT:
-    case ENOTDIR:
-        return S("a pasta não existe");
-    case EIO:
-        return S("erro de leitura ou gravação no disco");
-    case EFBIG:
-        return S("o arquivo ficou maior do que o sistema permite");
-    case ENAMETOOLONG:
-        return S("o nome do arquivo é longo demais");
-    case EISDIR:
-        return S("já existe uma pasta com este nome");
-    case EMFILE:
-    case ENFILE:
-        return S("arquivos abertos demais");
-    default:
-        return doQt.isEmpty() ? S("erro do sistema %1").arg(erro) : doQt;
-    }
+    const QString m = motivoDoErroDoSistema(erro);
+    if (!m.isEmpty())
+        return m;
+    return doQt.isEmpty() ? S("erro do sistema %1").arg(erro) : doQt;
 }
 
 // The files of one run. Each is written to a partial file beside its name and closed as

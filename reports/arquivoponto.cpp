@@ -1,4 +1,5 @@
 #include "reports/arquivoponto.h"
+#include "platform/sistema/motivo.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -159,35 +160,9 @@ namespace {
 // left one, else Qt's kind of failure.
 QString motivo(int erro, const QFileDevice &f)
 {
-    switch (erro) {
-    case ENOSPC:
-        return S("não há espaço livre no disco");
-#ifdef EDQUOT
-    case EDQUOT:
-        return S("a cota de disco do usuário acabou");
-#endif
-    case EACCES:
-    case EPERM:
-        return S("sem permissão para gravar nesta pasta");
-    case EROFS:
-        return S("o disco é somente para leitura");
-    case ENOENT:
-    case ENOTDIR:
-        return S("a pasta não existe");
-    case EIO:
-        return S("erro de leitura ou gravação no disco");
-    case EFBIG:
-        return S("o arquivo ficou maior do que o sistema permite");
-    case ENAMETOOLONG:
-        return S("o nome do arquivo é longo demais");
-    case EISDIR:
-        return S("já existe uma pasta com este nome");
-    case EMFILE:
-    case ENFILE:
-        return S("arquivos abertos demais");
-    default:
-        break;
-    }
+    const QString m = motivoDoErroDoSistema(erro);
+    if (!m.isEmpty())
+        return m;
     switch (f.error()) {
     case QFileDevice::PermissionsError:
         return S("sem permissão para gravar neste local");

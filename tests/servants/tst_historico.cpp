@@ -164,6 +164,19 @@ private Q_SLOTS:
             QVERIFY2(texto.contains(s(t)), t);
         QVERIFY(doc.overflows.isEmpty());
     }
+
+    void printsTheLongestValuesWhole()
+    {
+        // The longest address and complement the columns hold, before and after.
+        const QString longo = QString(100, QLatin1Char('E'));
+        rhtest::exec(s("UPDATE ZENT_USUARIOS SET ENDERECO = '%1', COMPLEMENTO = '%2' WHERE CODUSUARIO = 990")
+                         .arg(longo, QString(50, QLatin1Char('C'))));
+        rhtest::exec(s("UPDATE ZENT_USUARIOS SET ENDERECO = '%1' WHERE CODUSUARIO = 990").arg(QString(100, QLatin1Char('F'))));
+        TFormHistoricoServidor w(990, s("HELENA HISTORICO"), k_titulos);
+        const report::RenderedDocument doc = w.relatorio();
+        QVERIFY2(doc.overflows.isEmpty(), qPrintable(doc.overflows.isEmpty() ? QString() : doc.overflows.first().text));
+        QVERIFY(doc.texts().join(QString()).contains(QString(100, QLatin1Char('F')).left(30)));
+    }
 };
 
 RH_TEST(TstHistorico)
